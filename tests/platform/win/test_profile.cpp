@@ -106,6 +106,26 @@ TEST_F(ProfileFile, MissingFileGivesTheDefault)
     EXPECT_EQ(result, QStringLiteral("d"));
 }
 
+// A Config.ini that is a link to a file not made yet reads as a missing file, and the first write
+// makes the file the link names, leaving the link in place.
+TEST_F(ProfileFile, ALinkToAFileNotMadeYetIsMadeAtItsTarget)
+{
+    const QString target = dir_.filePath(QStringLiteral("kept/Config.ini"));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("kept")));
+    ASSERT_TRUE(QFile::link(target, path_));
+    QString result;
+    EXPECT_EQ(getPrivateProfileString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("d"),
+                                      result, 255, path_),
+              1);
+    EXPECT_EQ(result, QStringLiteral("d"));
+    QString cause;
+    EXPECT_TRUE(writePrivateProfileString(QStringLiteral("s"), QStringLiteral("k"),
+                                          QStringLiteral("1"), path_, &cause))
+        << cause.toStdString();
+    EXPECT_EQ(readAll(target), "[s]\r\nk=1\r\n");
+    EXPECT_EQ(QFile::symLinkTarget(path_), target);
+}
+
 // Many sections of many keys, read once: every key is found in its own section, a section that
 // comes again adds nothing, and the answers no longer depend on the file.
 TEST_F(ProfileFile, OneReadAnswersEveryLookup)

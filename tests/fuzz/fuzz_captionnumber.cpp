@@ -34,9 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     double withComma = 0.0;
     const bool commaReads = ParseCaptionNumber(text, comma, withComma);
     QString swapped = text;
-    swapped.replace(comma, QLatin1Char('\x01'))
-        .replace(point, comma)
-        .replace(QLatin1Char('\x01'), point);
+    for (QChar &c : swapped) {
+        if (c == comma)
+            c = point;
+        else if (c == point)
+            c = comma;
+    }
     double swappedValue = 0.0;
     fuzzing::check(ParseCaptionNumber(swapped, comma, swappedValue) == commaReads,
                    "under a comma the point and the comma read alike");

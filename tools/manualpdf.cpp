@@ -195,7 +195,10 @@ void draw(QTextDocument &document, QPdfWriter &writer, const Layout &layout)
         painter.scale(layout.scale, layout.scale);
         painter.translate(0, -page * layout.height());
         QAbstractTextDocumentLayout::PaintContext context;
+        // The layout also draws the rest of a paragraph that began on the page before, above the
+        // page's top: the clip keeps it out of sight.
         context.clip = QRectF(0, page * layout.height(), layout.width(), layout.height());
+        painter.setClipRect(context.clip);
         document.documentLayout()->draw(&painter, context);
         painter.restore();
         // The page number in the PDF's own units, where a point size is a point.

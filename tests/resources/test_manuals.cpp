@@ -29,13 +29,19 @@ QString programFile(const char *name)
     return QStringLiteral(HXR_PROGRAM_DIR "/") + QString::fromUtf8(name);
 }
 
-// The text of a typeset PDF, as a reader's copy and paste would give it.
+// The text of a typeset PDF as a reader sees it: what is printed below the top margin of each A4
+// page (in points), above which the rest of a paragraph from the page before lies clipped out of
+// sight.
 QString typesetText(const QString &pdf)
 {
+    const QStringList area = {QStringLiteral("-x"), QStringLiteral("0"),  QStringLiteral("-y"),
+                              QStringLiteral("54"), QStringLiteral("-W"), QStringLiteral("595"),
+                              QStringLiteral("-H"), QStringLiteral("788")};
     QProcess extract;
-    extract.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-nopgbrk"), pdf,
-                   QStringLiteral("-")});
+    extract.start(
+        QStringLiteral("pdftotext"),
+        QStringList{QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-nopgbrk")} +
+            area + QStringList{pdf, QStringLiteral("-")});
     if (!extract.waitForFinished(60000) || extract.exitCode() != 0)
         return QString();
     // Ligatures ("fi" typeset as one glyph) back to their letters, and without the page numbers
@@ -108,12 +114,16 @@ std::set<QString> programTexts()
 }
 
 // A program text matches a quote when it is the quote, "%1" and the like standing for any text.
+// A text that is little more than its placeholders ("%1", "%1: %2") would match any quote: such
+// texts are no captions and match none.
 bool isProgramText(const QString &quote, const std::set<QString> &texts)
 {
+    static const QRegularExpression placeholder(QStringLiteral(R"(%\d)"));
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{3}"));
     if (texts.count(quote))
         return true;
     for (const QString &text : texts) {
-        if (!text.contains(QLatin1Char('%')))
+        if (!text.contains(placeholder) || !QString(text).remove(placeholder).contains(word))
             continue;
         QString pattern = QRegularExpression::escape(text);
         pattern.replace(QRegularExpression(QStringLiteral(R"(\\%\d)")), QStringLiteral(".+"));
@@ -234,6 +244,7 @@ TEST(ManualChecks, FindAForeignQuoteAndAMissingSection)
     addShownForms(QStringLiteral("Save && Restore*This allows saving."), texts);
     addShownForms(QStringLiteral("Copy Chart &Image"), texts);
     addShownForms(QStringLiteral("Found %1Hz"), texts);
+    addShownForms(QStringLiteral("%1: %2"), texts);
     addShownForms(QStringLiteral("There has been a problem!\r\nThe values may be zero."), texts);
     const QString manual = QStringLiteral(
         "2.1  Save & Restore page\n"

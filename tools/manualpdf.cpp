@@ -26,6 +26,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QUrl>
 
 namespace {
@@ -149,18 +150,33 @@ int pageOf(QTextDocument &document, const QTextBlock &block, double pageHeight)
         std::floor(document.documentLayout()->blockBoundingRect(block).top() / pageHeight));
 }
 
-// Lays the document out with a page break before each heading of `breaks`, and notes where each
-// heading falls. A heading left alone at a page's foot joins `breaks`: true when one did.
-bool placeHeadings(QTextDocument &document, std::vector<Heading> &headings,
-                   std::set<size_t> &breaks, double pageHeight)
+// Whether a paragraph (outside tables) runs from one page onto the next.
+bool splitAcrossPages(QTextDocument &document, const QTextBlock &block, double pageHeight)
 {
-    const std::vector<QTextBlock> blocks = headingBlocks(document, headings);
-    for (size_t i : breaks) {
-        QTextBlockFormat format = blocks[i].blockFormat();
+    const QTextLayout *lines = block.layout();
+    if (!lines || lines->lineCount() < 2 || QTextCursor(block).currentTable())
+        return false;
+    const double top = document.documentLayout()->blockBoundingRect(block).top();
+    const auto pageAt = [&](double y) { return static_cast<int>(std::floor(y / pageHeight)); };
+    const QTextLine last = lines->lineAt(lines->lineCount() - 1);
+    return pageAt(top + lines->lineAt(0).y()) != pageAt(top + last.y() + last.height() - 1);
+}
+
+// Lays the document out with a page break before each block of `breaks` (by block number), and
+// notes where each heading falls. A heading left alone at a page's foot, and a paragraph split
+// across two pages, join `breaks`: true when one did. Paragraphs are kept whole because the
+// layout draws the line before a page's first one too, clipped but present in the file's text.
+bool placeHeadings(QTextDocument &document, std::vector<Heading> &headings, std::set<int> &breaks,
+                   double pageHeight)
+{
+    for (int number : breaks) {
+        const QTextBlock block = document.findBlockByNumber(number);
+        QTextBlockFormat format = block.blockFormat();
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        QTextCursor(blocks[i]).setBlockFormat(format);
+        QTextCursor(block).setBlockFormat(format);
     }
     bool moved = false;
+    const std::vector<QTextBlock> blocks = headingBlocks(document, headings);
     for (size_t i = 0; i < blocks.size(); ++i) {
         Heading &h = headings[i];
         const double top = document.documentLayout()->blockBoundingRect(blocks[i]).top();
@@ -168,9 +184,13 @@ bool placeHeadings(QTextDocument &document, std::vector<Heading> &headings,
         h.top = top - h.page * pageHeight;
         const QTextBlock next = blocks[i].next();
         if (next.isValid() && pageOf(document, next, pageHeight) != h.page &&
-            breaks.insert(i).second)
+            breaks.insert(blocks[i].blockNumber()).second)
             moved = true;
     }
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        if (splitAcrossPages(document, block, pageHeight) &&
+            breaks.insert(block.blockNumber()).second)
+            moved = true;
     return moved;
 }
 
@@ -195,8 +215,8 @@ void draw(QTextDocument &document, QPdfWriter &writer, const Layout &layout)
         painter.scale(layout.scale, layout.scale);
         painter.translate(0, -page * layout.height());
         QAbstractTextDocumentLayout::PaintContext context;
-        // The layout also draws the rest of a paragraph that began on the page before, above the
-        // page's top: the clip keeps it out of sight.
+        // The layout also draws the last line of the page before, above the page's top: the clip
+        // keeps it out of sight.
         context.clip = QRectF(0, page * layout.height(), layout.width(), layout.height());
         painter.setClipRect(context.clip);
         document.documentLayout()->draw(&painter, context);
@@ -287,8 +307,8 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("cannot read the picture %1").arg(missing));
     document.setPageSize(QSizeF(layout.width(), layout.height()));
     // The contents' page numbers and the headings kept with their text settle in a few rounds.
-    std::set<size_t> breaks;
-    for (int round = 0; round < 8; ++round) {
+    std::set<int> breaks;
+    for (int round = 0; round < 20; ++round) {
         const std::vector<Heading> before = headings;
         QString typeset = html;
         typeset.replace(ContentsMark, contentsList(headings));

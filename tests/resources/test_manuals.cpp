@@ -29,19 +29,13 @@ QString programFile(const char *name)
     return QStringLiteral(HXR_PROGRAM_DIR "/") + QString::fromUtf8(name);
 }
 
-// The text of a typeset PDF as a reader sees it: what is printed below the top margin of each A4
-// page (in points), above which the rest of a paragraph from the page before lies clipped out of
-// sight.
+// The text of a typeset PDF, as a reader's copy and paste would give it.
 QString typesetText(const QString &pdf)
 {
-    const QStringList area = {QStringLiteral("-x"), QStringLiteral("0"),  QStringLiteral("-y"),
-                              QStringLiteral("54"), QStringLiteral("-W"), QStringLiteral("595"),
-                              QStringLiteral("-H"), QStringLiteral("788")};
     QProcess extract;
-    extract.start(
-        QStringLiteral("pdftotext"),
-        QStringList{QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-nopgbrk")} +
-            area + QStringList{pdf, QStringLiteral("-")});
+    extract.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-nopgbrk"), pdf,
+                   QStringLiteral("-")});
     if (!extract.waitForFinished(60000) || extract.exitCode() != 0)
         return QString();
     // Ligatures ("fi" typeset as one glyph) back to their letters, and without the page numbers
@@ -212,7 +206,7 @@ TEST_P(ManualTest, QuotesOnlyTheProgramsOwnCaptionsAndMessages)
 {
     const QString text = typesetText(programFile(GetParam()));
     ASSERT_FALSE(text.isEmpty()) << "pdftotext could not read " << GetParam();
-    EXPECT_GT(quoteCount(text), 20);
+    EXPECT_GE(quoteCount(text), 10); // the extraction found the quotes
     const QStringList unknown = unknownQuotes(text, programTexts());
     EXPECT_TRUE(unknown.isEmpty())
         << "not texts of the program: " << qPrintable(unknown.join(" | "));

@@ -144,10 +144,19 @@ std::vector<QTextBlock> headingBlocks(QTextDocument &document, const std::vector
     return blocks;
 }
 
+// Where a block's first line starts: the layout moves a line that does not fit to the next page
+// and leaves its block's top where it was.
+double firstLineTop(QTextDocument &document, const QTextBlock &block)
+{
+    double top = document.documentLayout()->blockBoundingRect(block).top();
+    if (block.layout() && block.layout()->lineCount() > 0)
+        top += block.layout()->lineAt(0).y();
+    return top;
+}
+
 int pageOf(QTextDocument &document, const QTextBlock &block, double pageHeight)
 {
-    return static_cast<int>(
-        std::floor(document.documentLayout()->blockBoundingRect(block).top() / pageHeight));
+    return static_cast<int>(std::floor(firstLineTop(document, block) / pageHeight));
 }
 
 // Whether a paragraph (outside tables) runs from one page onto the next.
@@ -175,11 +184,13 @@ bool placeHeadings(QTextDocument &document, std::vector<Heading> &headings, std:
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         QTextCursor(block).setBlockFormat(format);
     }
+    // A changed format lays out again only part of the document; the pages need all of it.
+    document.markContentsDirty(0, document.characterCount());
     bool moved = false;
     const std::vector<QTextBlock> blocks = headingBlocks(document, headings);
     for (size_t i = 0; i < blocks.size(); ++i) {
         Heading &h = headings[i];
-        const double top = document.documentLayout()->blockBoundingRect(blocks[i]).top();
+        const double top = firstLineTop(document, blocks[i]);
         h.page = static_cast<int>(std::floor(top / pageHeight));
         h.top = top - h.page * pageHeight;
         const QTextBlock next = blocks[i].next();

@@ -131,7 +131,11 @@ public:
     {
         QTest::mouseClick(window_->ButtonBar1()->ButtonArray().at(static_cast<size_t>(button - 1)),
                           Qt::LeftButton);
-        QTest::qWait(300);
+        // A page switch clears the status line until the next refresh tick names the module; the
+        // tick comes sooner than the user's second.
+        window_->PageRefreshTimer()->start(50);
+        (void)QTest::qWaitFor([this] { return !window_->infoText().isEmpty(); }, 1500);
+        QTest::qWait(100);
     }
 
     void shoot(const QString &name) { camera_.take(window_.get(), name); }

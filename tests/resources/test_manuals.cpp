@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <set>
+#include <utility>
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTextDocumentFragment>
 
 #include <gmock/gmock.h>
 
@@ -213,6 +215,56 @@ TEST_P(ManualTest, QuotesOnlyTheProgramsOwnCaptionsAndMessages)
 }
 
 INSTANTIATE_TEST_SUITE_P(Manuals, ManualTest, ::testing::Values(StandardManual, AdvancedManual));
+
+// Text compared as words, without the hyphens a line break may drop.
+QString comparable(const QString &text)
+{
+    return QString(text)
+        .normalized(QString::NormalizationForm_KC)
+        .remove(QLatin1Char('-'))
+        .simplified();
+}
+
+// The start and the end of each paragraph and list item of a manual's source.
+QStringList paragraphEnds(const QString &htmlFile)
+{
+    QFile file(htmlFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression paragraph(
+        QStringLiteral(R"(<(?:p|li)\b[^>]*>(.*?)(?=</?(?:p|li|ul|ol|h\d|body)\b))"),
+        QRegularExpression::DotMatchesEverythingOption);
+    QStringList ends;
+    const QString html = QString::fromUtf8(file.readAll());
+    for (auto match = paragraph.globalMatch(html); match.hasNext();) {
+        const QStringList words =
+            comparable(QTextDocumentFragment::fromHtml(match.next().captured(1)).toPlainText())
+                .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() < 4)
+            continue;
+        ends << words.mid(0, 4).join(QLatin1Char(' '))
+             << words.mid(words.size() - 4).join(QLatin1Char(' '));
+    }
+    return ends;
+}
+
+// Typesetting loses nothing: every paragraph of the source is in the manual, whole.
+TEST(ManualText, HoldsEveryParagraphOfItsSource)
+{
+    const std::pair<const char *, const char *> manuals[] = {{StandardManual, "standard.html"},
+                                                             {AdvancedManual, "advanced.html"}};
+    for (const auto &[pdf, source] : manuals) {
+        const QString text = comparable(typesetText(programFile(pdf)));
+        const QStringList ends = paragraphEnds(
+            QStringLiteral(HXR_SOURCE_DIR "/resources/manuals/") + QLatin1String(source));
+        EXPECT_GT(ends.size(), 40) << source;
+        QStringList lost;
+        for (const QString &end : ends)
+            if (!text.contains(end))
+                lost << end;
+        EXPECT_TRUE(lost.isEmpty()) << pdf << " lacks: " << qPrintable(lost.join(" | "));
+    }
+}
 
 TEST(ManualPages, EveryPageOfThePageBarHasItsSection)
 {

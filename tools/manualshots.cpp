@@ -175,6 +175,9 @@ private:
         camera_.take(&form, QStringLiteral("entry-") + request.title.toLower().replace(' ', '-'));
         form.hide();
         entry_ = nullptr;
+        // A question is answered "OK"; an entry (the passcode) is cancelled.
+        if (request.kind == app::shell::EntryRequest::Kind::Manual)
+            return app::shell::EntryAnswer{};
         return app::shell::EntryAnswer{.cancelled = false, .value = QStringLiteral("1")};
     }
 
@@ -262,6 +265,12 @@ bool photographPages(Run &run)
 
     run.click(Lock);
     run.shoot(QStringLiteral("lock"));
+
+    // Once the module has locks, the Lock page asks for the passcode; the toolkit reads the
+    // lock mask when the Lock page is left.
+    sim::setParameter(0, "PMSK", 1);
+    run.click(Calibration);
+    run.click(Lock);
     return true;
 }
 

@@ -449,25 +449,20 @@ void CHILD_GEN_FILE::reportNotWritten(const QString &fileName)
 
 void CHILD_GEN_FILE::RestoreHXR()
 {
-    try {
-        HXR *hxr = app::device::HXRObject();
-        if (!hxr || !ChangeAllowed(*hxr))
-            return;
+    RunChange(*this, "RestoreHXR", [this](HXR &hxr) {
         const QString file = chooseTransferFile(RestoreSteps, &CHILD_GEN_FILE::GetRestoreFilename);
         if (file.isEmpty() || refuseOversizedFile(file))
             return;
         const platform::win::ParsedProfile parsed = readRestoreFile(file);
-        const std::optional<RestoreChoice> choice = chooseRestore(parsed, *hxr);
+        const std::optional<RestoreChoice> choice = chooseRestore(parsed, hxr);
         if (!choice)
             return;
         const hcf::RestorePlan plan = planRestore(parsed, *choice);
         if (plan.refused() || plan.writes.empty())
             return;
-        writeRestorePlan(*hxr, plan);
-        reportRestore(*hxr);
-    } catch (...) {
-        app::shell::LogSkippedHandler(objectName(), "RestoreHXR");
-    }
+        writeRestorePlan(hxr, plan);
+        reportRestore(hxr);
+    });
 }
 
 std::optional<CHILD_GEN_FILE::RestoreChoice>

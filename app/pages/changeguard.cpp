@@ -33,8 +33,8 @@ void RunChange(const app::shell::ChildFormClass &page, const char *handler,
     }
 }
 
-void RunChainChange(app::shell::ChildFormClass &page, const char *handler,
-                    AfterChainChange after, const std::function<bool(app::device::HXR &)> &change)
+void RunChainChange(app::shell::ChildFormClass &page, const char *handler, AfterChainChange after,
+                    const std::function<bool(app::device::HXR &)> &change)
 {
     RunChange(page, handler, [&](app::device::HXR &hxr) {
         if (!change(hxr))

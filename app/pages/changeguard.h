@@ -36,8 +36,8 @@ enum class AfterChainChange {
 // RunChange for a handler that writes the module's output chain: `change` says whether it wrote
 // it; when it did, the stream scaling is re-read (the driver scales with what the module holds)
 // and `after` follows.
-void RunChainChange(app::shell::ChildFormClass &page, const char *handler,
-                    AfterChainChange after, const std::function<bool(app::device::HXR &)> &change);
+void RunChainChange(app::shell::ChildFormClass &page, const char *handler, AfterChainChange after,
+                    const std::function<bool(app::device::HXR &)> &change);
 
 } // namespace app::pages
 

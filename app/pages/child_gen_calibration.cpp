@@ -345,33 +345,32 @@ void CHILD_GEN_CALIBRATION::acquire(int point)
 void CHILD_GEN_CALIBRATION::calibrateFromTable()
 {
     RunChainChange(*this, "calibrateFromTable", AfterChainChange::ReportCalibration,
-                   [this](HXR &hxr) {
-                       if (pbCalMvv_[0]->Value() >= pbCalMvv_[1]->Value()) {
-                           ReportInvalidPoints(QStringLiteral("The mV/V values you have entered "
-                                                              "for each point are not "
-                                                              "ascending!") +
-                                               CrLf +
-                                               QStringLiteral("Please reenter in ascending "
-                                                              "order."));
-                           return false;
-                       }
-                       const float load1 = entered(pbCalValue_[0]);
-                       const float load2 = entered(pbCalValue_[1]);
-                       // Equal loads would give a gain of 0: an output that never moves.
-                       if (load1 == load2) {
-                           ReportInvalidPoints(QStringLiteral("The loads you have entered for "
-                                                              "each point are equal!"));
-                           return false;
-                       }
-                       hxr.SetCalDate();
-                       RemoveSystemZero(hxr);
-                       const float mvv1 = entered(pbCalMvv_[0]);
-                       const float gain = (load2 - load1) / (entered(pbCalMvv_[1]) - mvv1);
-                       hxr.EGAI(gain);
-                       hxr.EOFS(mvv1 * gain - load1);
-                       resetDisplayStage(hxr);
-                       return true;
-                   });
+                   [this](HXR &hxr) { return writeTableCalibration(hxr); });
+}
+
+bool CHILD_GEN_CALIBRATION::writeTableCalibration(HXR &hxr)
+{
+    if (pbCalMvv_[0]->Value() >= pbCalMvv_[1]->Value()) {
+        ReportInvalidPoints(QStringLiteral("The mV/V values you have entered for each point "
+                                           "are not ascending!") +
+                            CrLf + QStringLiteral("Please reenter in ascending order."));
+        return false;
+    }
+    const float load1 = entered(pbCalValue_[0]);
+    const float load2 = entered(pbCalValue_[1]);
+    // Equal loads would give a gain of 0: an output that never moves.
+    if (load1 == load2) {
+        ReportInvalidPoints(QStringLiteral("The loads you have entered for each point are equal!"));
+        return false;
+    }
+    hxr.SetCalDate();
+    RemoveSystemZero(hxr);
+    const float mvv1 = entered(pbCalMvv_[0]);
+    const float gain = (load2 - load1) / (entered(pbCalMvv_[1]) - mvv1);
+    hxr.EGAI(gain);
+    hxr.EOFS(mvv1 * gain - load1);
+    resetDisplayStage(hxr);
+    return true;
 }
 
 void CHILD_GEN_CALIBRATION::systemZeroEntered()

@@ -13,6 +13,10 @@ class VXBtn;
 class VXTab;
 } // namespace app::controls
 
+namespace app::device {
+class HXR;
+}
+
 namespace app::pages {
 
 class TwoPointAcquire;
@@ -76,6 +80,8 @@ private:
     void applyBrandingColours();
     // The loads are taken in the calibration units: their symbol goes beside every load.
     void showCalibrationUnits(const QString &symbol);
+    // The table's points checked, then the calibration written; false when they are refused.
+    bool writeTableCalibration(app::device::HXR &hxr);
     void layOut();
 
     app::controls::VXTab *tabs_ = nullptr;

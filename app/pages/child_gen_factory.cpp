@@ -104,10 +104,9 @@ CHILD_GEN_FACTORY::CHILD_GEN_FACTORY(QWidget *parent) : ChildFormClass(FormName,
     }
     calibration_ = std::make_unique<TwoPointAcquire>(
         pbCalPoint_, acquire_, SettleMs,
-        TwoPointAcquire::Steps{
-            .beforeCheck = [](HXR &hxr) { hxr.SCOF(); },
-            .read = [](HXR &hxr) { return hxr.ADC(); },
-            .calibrate = resetToFactoryScale});
+        TwoPointAcquire::Steps{.beforeCheck = [](HXR &hxr) { hxr.SCOF(); },
+                               .read = [](HXR &hxr) { return hxr.ADC(); },
+                               .calibrate = resetToFactoryScale});
     layOut();
     app::shell::LoadFormTooltips(*this);
 }

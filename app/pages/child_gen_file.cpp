@@ -137,8 +137,8 @@ const std::vector<SavedEntry> &savedEntries()
 int askedEntries()
 {
     const std::vector<SavedEntry> &entries = savedEntries();
-    return static_cast<int>(std::count_if(entries.begin(), entries.end(),
-                                          [](const SavedEntry &entry) { return entry.asksModule; }));
+    return static_cast<int>(std::count_if(
+        entries.begin(), entries.end(), [](const SavedEntry &entry) { return entry.asksModule; }));
 }
 
 // The file a restore works on, read once before its first key. A large file is read off this

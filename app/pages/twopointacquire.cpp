@@ -10,8 +10,8 @@
 namespace app::pages {
 
 TwoPointAcquire::TwoPointAcquire(const std::array<app::controls::VXBtn *, 2> &fields,
-                                 const std::array<app::controls::VXBtn *, 2> &buttons,
-                                 int settleMs, Steps steps)
+                                 const std::array<app::controls::VXBtn *, 2> &buttons, int settleMs,
+                                 Steps steps)
     : fields_(fields), buttons_(buttons), settleMs_(settleMs), steps_(std::move(steps))
 {
     expect(1);

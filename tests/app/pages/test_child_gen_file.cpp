@@ -214,9 +214,9 @@ TEST_F(FilePageTest, RoundTripRestoresTheCalibrationInOrder)
 
     page->RestoreHXR();
 
-    EXPECT_THAT(writtenKeys(), ElementsAre("EGAI", "EOFS", "UNTE", "YEAR", "MNTH", "DAY", "HOUR",
-                                           "MINS", "DGAI", "DOFS", "UNTD", "ZGAI", "ZOFS",
-                                           "UNTZ", "ZERO"));
+    EXPECT_THAT(writtenKeys(),
+                ElementsAre("EGAI", "EOFS", "UNTE", "YEAR", "MNTH", "DAY", "HOUR", "MINS", "DGAI",
+                            "DOFS", "UNTD", "ZGAI", "ZOFS", "UNTZ", "ZERO"));
     EXPECT_EQ(*sim::parameter(0, "EGAI"), 50.0);
     EXPECT_EQ(*sim::parameter(0, "EOFS"), 0.0);
     EXPECT_EQ(*sim::parameter(0, "DOFS"), -2.5);

@@ -38,7 +38,8 @@ protected:
 };
 
 // With some values unread, an old file is replaced only when the user says Yes to a question
-// that says how many of those asked of the module; No leaves it byte for byte. A new file gets what was read.
+// that says how many of those asked of the module; No leaves it byte for byte. A new file
+// gets what was read.
 TEST_F(FileSaveTest, MissingValuesReplaceAnOldFileOnlyWhenTheUserSaysYes)
 {
     struct Case

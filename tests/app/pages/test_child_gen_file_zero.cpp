@@ -70,9 +70,9 @@ TEST_F(ZeroRestoreTest, RestoreAppliesTheSavedZeroWithTheGainItWasSetWith)
     EXPECT_EQ(*sim::parameter(0, "ZGAI"), 1.0);
     const std::vector<std::string> writes = writtenFrames();
     ASSERT_GE(writes.size(), 4u);
-    EXPECT_THAT(std::vector<std::string>(writes.end() - 4, writes.end()),
-                ElementsAre("ZGAI=1.0000000", "ZOFS=0.0000000", "UNTZ=45.0000000",
-                            "ZERO=50.0000000"))
+    EXPECT_THAT(
+        std::vector<std::string>(writes.end() - 4, writes.end()),
+        ElementsAre("ZGAI=1.0000000", "ZOFS=0.0000000", "UNTZ=45.0000000", "ZERO=50.0000000"))
         << "the new zero only once its gain is in place";
 }
 

@@ -64,6 +64,15 @@ protected:
         second->setCaption(QString::number(b));
     }
 
+    // Points every calibration takes: automatic loads 0 and `load2`, table 0 and 2 mV/V for 0
+    // and 100.
+    static void enterEveryPoint(CHILD_GEN_CALIBRATION *page, double load2)
+    {
+        setPair(page->pbCALPOINT(1), page->pbCALPOINT(2), 0, load2);
+        setPair(page->pbCALMVVc(1), page->pbCALMVVc(2), 0, 2);
+        setPair(page->pbCALVALUE(1), page->pbCALVALUE(2), 0, 100);
+    }
+
     // The stream is scaled with what the module reports now.
     void expectStreamScalingReloaded()
     {
@@ -347,9 +356,7 @@ TEST_F(CalibrationPageTest, EveryChangeIsRefusedWhileACommunicationFailureIsLatc
 {
     CHILD_GEN_CALIBRATION *page = open();
     ASSERT_NE(page, nullptr);
-    setPair(page->pbCALPOINT(1), page->pbCALPOINT(2), 0, 100);
-    setPair(page->pbCALMVVc(1), page->pbCALMVVc(2), 0, 2);
-    setPair(page->pbCALVALUE(1), page->pbCALVALUE(2), 0, 100);
+    enterEveryPoint(page, 100);
     hxr->ErrorState(-200);
     const int64_t before = clock->monotonic;
     const std::vector<std::pair<const char *, std::function<void()>>> changes = {
@@ -376,9 +383,7 @@ TEST_F(CalibrationPageTest, EachChangeSendsItsFramesInOrder)
 {
     CHILD_GEN_CALIBRATION *page = open();
     ASSERT_NE(page, nullptr);
-    setPair(page->pbCALPOINT(1), page->pbCALPOINT(2), 0, 1000);
-    setPair(page->pbCALMVVc(1), page->pbCALMVVc(2), 0, 2);
-    setPair(page->pbCALVALUE(1), page->pbCALVALUE(2), 0, 100);
+    enterEveryPoint(page, 1000);
     const char *const removeZero =
         "ZERO=0.0000000 ZGAI=1.0000000 ZOFS=0.0000000 UNTE? UNTZ=45.0000000 ";
     const char *const refresh = "OVAL? MVV? UNTE? UNTD? UNTZ? ZERO? UNTE?";

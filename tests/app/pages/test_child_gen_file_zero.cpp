@@ -1,3 +1,6 @@
+// A restore of the zero stage: the saved zero comes back with the display gain and offset it was
+// set with, whatever units the module was zeroed in since.
+
 #include <string>
 #include <vector>
 

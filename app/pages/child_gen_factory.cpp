@@ -36,7 +36,7 @@ VXBtn *makeDisplay(QWidget *parent, const QString &source, const QString &format
 
 // Points entered in mV/V, read in A/D counts: the scale in mV/V per million counts, the offset
 // the counts at point 1; the user's stages then start afresh.
-void resetToFactoryScale(HXR &hxr, TwoPointAcquire::Point first, TwoPointAcquire::Point second)
+void writeFactoryCalibration(HXR &hxr, TwoPointAcquire::Point first, TwoPointAcquire::Point second)
 {
     hxr.FMVG((second.entered - first.entered) / (second.reading - first.reading) * 1'000'000.0f);
     hxr.FMVO(first.reading);
@@ -106,7 +106,7 @@ CHILD_GEN_FACTORY::CHILD_GEN_FACTORY(QWidget *parent) : ChildFormClass(FormName,
         pbCalPoint_, acquire_, SettleMs,
         TwoPointAcquire::Steps{.beforeCheck = [](HXR &hxr) { hxr.SCOF(); },
                                .read = [](HXR &hxr) { return hxr.ADC(); },
-                               .calibrate = resetToFactoryScale});
+                               .calibrate = writeFactoryCalibration});
     layOut();
     app::shell::LoadFormTooltips(*this);
 }

@@ -71,6 +71,8 @@ class EntryFrmTest : public testing::Test
 protected:
     void SetUp() override
     {
+        // The entries are typed with "."; the comma test switches to "," itself.
+        common::setDecimalSeparator(QStringLiteral("."));
         previous_ = common::desktop::setMessageDialogFactory(
             [this] { return std::make_unique<RecordedMessage>(messages_); });
     }

@@ -534,7 +534,6 @@ TEST_F(FilePageTest, LargeFileRestoresAsTheSmallOneWithTheWindowAnswering)
     EXPECT_EQ(undatedWrites(), smallWrites);
     EXPECT_EQ(progress, smallProgress);
     EXPECT_EQ(ShownMessages(), smallShown);
-    printf("TMP longest %d answers %d\n", int(probe->longestWait().count()), probe->answers());
     EXPECT_GT(probe->answers(), 0);
     EXPECT_LT(probe->longestWait().count(), 250) << "ms without an answer";
 }

@@ -1,6 +1,7 @@
 #include "app/common/desktop/englishfilecolumns.h"
 
 #include <array>
+#include <cmath>
 
 #include <QFile>
 #include <QFileInfo>
@@ -39,7 +40,8 @@ QString EnglishDataSize(qint64 bytes, const QLocale &numbers)
     static const std::array<const char *, 6> units = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
     double value = static_cast<double>(bytes) / 1024.0;
     std::size_t unit = 0;
-    while (value >= 1024.0 && unit + 1 < units.size()) {
+    // A value that the two decimals would round up to 1024 is shown in the next unit.
+    while (std::round(value * 100.0) >= 1024.0 * 100.0 && unit + 1 < units.size()) {
         value /= 1024.0;
         ++unit;
     }

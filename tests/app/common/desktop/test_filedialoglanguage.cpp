@@ -1,8 +1,10 @@
 // The file dialog for a French user: its labels are Qt's English ones, so its list must be
 // English too, and at every scale each name, size, type and date shows whole.
+#include "app/common/desktop/englishfilecolumns.h"
 #include "app/common/desktop/filedialogs.h"
 
 #include <cstdlib>
+#include <limits>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -143,5 +145,24 @@ TEST_P(FrenchFileDialog, WritesSizesAndTypesInEnglishAndShowsEveryTextWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, FrenchFileDialog, testing::Values(1.0, 2.0));
+
+TEST(EnglishDataSize, StepsUpInUnitsOf1024WithTheNumbersLocaleDecimalSign)
+{
+    const QLocale french(QLocale::French, QLocale::France);
+    const std::pair<qint64, const char *> cases[] = {
+        {0, "0 bytes"},
+        {1, "1 byte"},
+        {1023, "1023 bytes"},
+        {1024, "1.00 KiB"},
+        {1024 * 1024 - 1, "1.00 MiB"},
+        {1024 * 1024, "1.00 MiB"},
+        {3LL * 1024 * 1024 * 1024 / 2, "1.50 GiB"},
+        {std::numeric_limits<qint64>::max(), "8.00 EiB"},
+    };
+    for (const auto &[bytes, text] : cases)
+        EXPECT_EQ(app::common::desktop::EnglishDataSize(bytes, QLocale::c()).toStdString(), text)
+            << bytes;
+    EXPECT_EQ(app::common::desktop::EnglishDataSize(1536, french).toStdString(), "1,50 KiB");
+}
 
 } // namespace

@@ -52,6 +52,7 @@ one_screen() {
     report=$("$xscreen" "${args[@]}")
     status=$?
     echo "$size at $scale: $report"
+    [ $status -eq 0 ] || { echo "the toolkit's output:"; tail -20 "$work/toolkit.log"; }
     kill $program 2>/dev/null; wait $program 2>/dev/null
   else
     echo "FAILED: $size: the window manager did not leave the panel out of the work area"

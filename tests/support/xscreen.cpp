@@ -10,6 +10,7 @@
 //       area and, with --size, the window is exactly that size; 1 otherwise. --shot saves the
 //       screen as it is then.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,16 +54,36 @@ std::vector<long> cardinals(Display *display, Window window, const char *propert
     return values;
 }
 
+bool windowManagerRuns(Display *display, Window root)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    const bool found =
+        XGetWindowProperty(display, root, atom(display, "_NET_SUPPORTING_WM_CHECK"), 0, 1, False,
+                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        count == 1;
+    if (data)
+        XFree(data);
+    return found;
+}
+
 int panel(int height)
 {
     Display *display = XOpenDisplay(nullptr);
     if (!display)
         return 2;
     const int screen = DefaultScreen(display);
+    const Window root = RootWindow(display, screen);
+    // A dock mapped while the window manager starts may have its strut overlooked: wait for it.
+    for (int tries = 0; tries < 200 && !windowManagerRuns(display, root); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const int width = DisplayWidth(display, screen);
-    const int top = DisplayHeight(display, screen) - height;
-    const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, top, width,
-                                              height, 0, 0, 0x404448);
+    const int screenHeight = DisplayHeight(display, screen);
+    const Window window =
+        XCreateSimpleWindow(display, root, 0, screenHeight - height, width, height, 0, 0, 0x404448);
     const Atom dock = atom(display, "_NET_WM_WINDOW_TYPE_DOCK");
     XChangeProperty(display, window, atom(display, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char *>(&dock), 1);
@@ -74,19 +95,23 @@ int panel(int height)
                     PropModeReplace, reinterpret_cast<const unsigned char *>(strut), 4);
     XMapWindow(display, window);
     XSync(display, False);
-    const int screenHeight = DisplayHeight(display, screen);
-    for (int tries = 0; tries < 200; ++tries) {
-        const std::vector<long> area =
-            cardinals(display, RootWindow(display, screen), "_NET_WORKAREA");
+    for (int tries = 1; tries <= 200; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::vector<long> area = cardinals(display, root, "_NET_WORKAREA");
         if (area.size() >= 4 && area[1] + area[3] <= screenHeight - height) {
             std::printf("ready\n");
             std::fflush(stdout);
             break;
         }
-        if (tries == 199)
+        if (tries % 20 == 0) { // shown again, to be looked at again
+            XUnmapWindow(display, window);
+            XSync(display, False);
+            XMapWindow(display, window);
+            XSync(display, False);
+        }
+        if (tries == 200)
             std::fprintf(stderr, "work area: %zu values, height %ld\n", area.size(),
                          area.size() >= 4 ? area[3] : -1L);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     for (;;) {
         XEvent event;
@@ -192,6 +217,10 @@ int check(long pid, double seconds, std::optional<QSize> size, const char *shot)
     std::optional<Window> window;
     while (Clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (kill(static_cast<pid_t>(pid), 0) != 0) {
+            std::printf("process %ld ended\n", pid);
+            return 1;
+        }
         window = largestWindowOf(display, pid);
         if (!window)
             continue;
@@ -204,7 +233,7 @@ int check(long pid, double seconds, std::optional<QSize> size, const char *shot)
         }
     }
     if (!window) {
-        std::printf("no window of process %ld was shown\n", pid);
+        std::printf("no window of process %ld was shown in %.0f s\n", pid, seconds);
         return 1;
     }
     const QRect client = placeOf(display, *window);

@@ -102,6 +102,7 @@ public:
     {
         QObject::connect(&poll_, &QTimer::timeout, [this] { tick(); });
         poll_.start(5);
+        waiting_.start();
     }
 
     template <class Form> void then(std::function<void(Form &)> act)
@@ -114,12 +115,21 @@ public:
         });
     }
 
-    bool done() const { return steps_.empty(); }
+    // Every step ran; a form that never became ready for its step, or that no step expected,
+    // was closed unanswered.
+    bool done() const { return steps_.empty() && !gaveUp_; }
 
 private:
     void tick()
     {
         QWidget *modal = QApplication::activeModalWidget();
+        if (modal && waiting_.elapsed() > GiveUpMs) {
+            gaveUp_ = true;
+            steps_.clear();
+            modal->close();
+            waiting_.start();
+            return;
+        }
         if (!modal || !modal->isActiveWindow() || modal != shown_) {
             shown_ = modal;
             settled_.start();
@@ -132,9 +142,13 @@ private:
         steps_.pop_front();
         shown_ = nullptr;
         step(*modal);
+        waiting_.start();
     }
 
     static constexpr int SettleMs = 60;
+    static constexpr int GiveUpMs = 8000;
+    bool gaveUp_ = false;
+    QElapsedTimer waiting_;
     std::deque<std::function<bool(QWidget &)>> steps_;
     QTimer poll_;
     QPointer<QWidget> shown_;
@@ -312,6 +326,32 @@ TEST_F(FocusReturnTest, EveryPasscodePromptTakesWhatIsTyped)
             EXPECT_TRUE(focusComesBackTo(pageButton(LockButton))) << "prompt " << prompt;
         }
     }
+}
+
+TEST_F(FocusReturnTest, APromptThatLosesTheKeyboardForAMomentStillTakesThePasscode)
+{
+    ASSERT_TRUE(tabTo(pageButton(LockButton)));
+    FormSteps steps;
+    // The owner takes the keyboard back while the prompt opens, as a window system may when it
+    // hands back the focus a closing message gave up; the prompt, the one window that takes
+    // input, then gets it again.
+    steps.then<EntryFrm>([this](EntryFrm &form) {
+        window->activateWindow();
+        // A window manager may hand it straight back to the prompt, blocked as the owner is.
+        (void)QTest::qWaitFor([&form] { return !form.isActiveWindow(); }, 1000);
+        form.activateWindow();
+    });
+    bool fieldReady = false;
+    steps.then<EntryFrm>([&fieldReady](EntryFrm &form) {
+        QLineEdit *editor = form.Manual()->textEditor();
+        fieldReady = form.Manual()->isEditing() && QApplication::focusWidget() == editor &&
+                     editor->selectedText() == QStringLiteral("000000");
+        type(QStringLiteral("123456"));
+        press(Qt::Key_Return);
+    });
+    EXPECT_TRUE(pressWith(Qt::Key_Return, steps)) << "no other form, such as a refusal";
+    EXPECT_TRUE(fieldReady) << "the field has the focus with 000000 selected";
+    EXPECT_TRUE(QTest::qWaitFor([] { return currentPage() == CHILD_GEN_LOCK::FormName; }));
 }
 
 // ---- Questions and messages --------------------------------------------------------------

@@ -9,9 +9,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 
+#include "app/common/desktop/systemhelpers.h"
 #include "app/controls/progbar.h"
 #include "app/controls/twips.h"
-#include "app/common/desktop/systemhelpers.h"
 #include "app/controls/vxbtn.h"
 #include "app/shell/childcontrol.h"
 #include "app/shell/childformclass.h"

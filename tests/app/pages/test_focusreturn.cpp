@@ -42,6 +42,7 @@
 #include "app/shell/connection.h"
 #include "app/shell/entryfrm.h"
 #include "app/shell/messagefrm.h"
+#include "fakeupdater.h"
 #include "mainwindowonsim.h"
 #include "platform/win/gui/qcolour.h"
 #include "support/focuscheck.h"
@@ -380,11 +381,13 @@ TEST_F(FocusReturnTest, RecordingQuestionCancelledLeavesTheFocusOnThePageButtonT
 
 // A message or question on each page that raises one, raised from the keyboard and answered
 // with Enter (a question opens on No): the focus is back on the control that raised it.
+class MessageFocusTest;
+
 struct MessageCase
 {
     const char *name;
     // Opens the page and returns the control that raises the message.
-    std::function<QWidget *(FocusReturnTest &)> open;
+    std::function<QWidget *(MessageFocusTest &)> open;
     // What the control's Enter opens before the message (an editor: the text to type).
     QString typed;
     QString title;
@@ -398,13 +401,15 @@ void PrintTo(const MessageCase &c, std::ostream *os)
 class MessageFocusTest : public FocusReturnTest, public testing::WithParamInterface<MessageCase>
 {
 public:
-    using FocusReturnTest::openPage;
-    using FocusReturnTest::pageButton;
-
     void TearDown() override
     {
         app::common::desktop::setFileDialogRunner(previousRunner);
         FocusReturnTest::TearDown();
+    }
+
+    template <class Page> Page *open(int button, const QString &name)
+    {
+        return openPage(button, name) ? static_cast<Page *>(app::shell::CurrentPage()) : nullptr;
     }
 
     static void unlock()
@@ -413,11 +418,17 @@ public:
         app::shell::CurrentConnection().LockMask = 0;
     }
 
-    // The file the page's open dialog picks.
-    void pickFile(const QString &path)
+    // A file of the given bytes, or of `size` zero bytes, that the page's open dialog picks.
+    bool pickFile(const QString &name, const QByteArray &bytes, qint64 size = 0)
     {
+        const QString path = files.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 ||
+            (size > 0 && !file.resize(size)))
+            return false;
         previousRunner =
             app::common::desktop::setFileDialogRunner([path](QFileDialog &) { return path; });
+        return true;
     }
 
     QTemporaryDir files;
@@ -453,78 +464,58 @@ INSTANTIATE_TEST_SUITE_P(
     Pages, MessageFocusTest,
     testing::Values(
         MessageCase{"Calibration",
-                    [](FocusReturnTest &t) -> QWidget * {
-                        auto &test = static_cast<MessageFocusTest &>(t);
-                        test.unlock();
-                        if (!test.openPage(CalibrationButton, CHILD_GEN_CALIBRATION::FormName))
+                    [](MessageFocusTest &t) -> QWidget * {
+                        t.unlock();
+                        auto *page = t.open<CHILD_GEN_CALIBRATION>(
+                            CalibrationButton, CHILD_GEN_CALIBRATION::FormName);
+                        if (!page)
                             return nullptr;
-                        auto *page = static_cast<CHILD_GEN_CALIBRATION *>(
-                            app::shell::CurrentPage());
                         page->XTab2()->setCurrentTab(CHILD_GEN_CALIBRATION::UnitsTab);
                         return page->BackDefaults();
                     },
                     {},
                     QStringLiteral("Reset Calibration To Defaults")},
         MessageCase{"Lock",
-                    [](FocusReturnTest &t) -> QWidget * {
-                        // Unlocked, the page opens without the passcode.
-                        auto &test = static_cast<MessageFocusTest &>(t);
-                        test.unlock();
-                        if (!test.openPage(LockButton, CHILD_GEN_LOCK::FormName))
-                            return nullptr;
-                        // The reminder is for a locked module.
+                    [](MessageFocusTest &t) -> QWidget * {
+                        // Unlocked, the page opens without the passcode; the reminder of a
+                        // new passcode is for a locked module.
+                        t.unlock();
+                        auto *page = t.open<CHILD_GEN_LOCK>(LockButton, CHILD_GEN_LOCK::FormName);
                         sim::setParameter(0, "PMSK", 1);
                         app::shell::CurrentConnection().LockMask = 1;
-                        return static_cast<CHILD_GEN_LOCK *>(app::shell::CurrentPage())
-                            ->PASSWORD();
+                        return page ? page->PASSWORD() : nullptr;
                     },
                     QStringLiteral("654321"),
                     QStringLiteral("Protected By Passcode")},
         MessageCase{"Home",
-                    [](FocusReturnTest &t) -> QWidget * {
-                        auto &test = static_cast<MessageFocusTest &>(t);
-                        if (!test.openPage(1, app::shell::HomePageName))
-                            return nullptr;
+                    [](MessageFocusTest &t) -> QWidget * {
+                        auto *page = t.open<app::pages::CHILD_GEN_HOME>(
+                            1, app::shell::HomePageName);
                         sim::Faults gone;
                         gone.unplugged = true;
                         sim::setFaults(0, gone);
-                        return static_cast<app::pages::CHILD_GEN_HOME *>(
-                                   app::shell::CurrentPage())
-                            ->HyperlinkDetect();
+                        return page ? page->HyperlinkDetect() : nullptr;
                     },
                     {},
                     QStringLiteral("Detection Failed")},
         MessageCase{"File",
-                    [](FocusReturnTest &t) -> QWidget * {
-                        auto &test = static_cast<MessageFocusTest &>(t);
+                    [](MessageFocusTest &t) -> QWidget * {
                         // Far too large for a configuration file: refused before it is read.
-                        const QString big = test.files.filePath(QStringLiteral("big.hcf"));
-                        QFile file(big);
-                        if (!file.open(QIODevice::WriteOnly) || !file.resize(17 * 1024 * 1024))
+                        if (!t.pickFile(QStringLiteral("big.hcf"), {}, 17 * 1024 * 1024))
                             return nullptr;
-                        test.pickFile(big);
-                        if (!test.openPage(3, QStringLiteral("CHILD_GEN_FILE")))
-                            return nullptr;
-                        return static_cast<app::pages::CHILD_GEN_FILE *>(
-                                   app::shell::CurrentPage())
-                            ->HyperlinkRestore();
+                        auto *page = t.open<app::pages::CHILD_GEN_FILE>(
+                            3, QStringLiteral("CHILD_GEN_FILE"));
+                        return page ? page->HyperlinkRestore() : nullptr;
                     },
                     {},
                     QStringLiteral("Invalid File")},
         MessageCase{"Review",
-                    [](FocusReturnTest &t) -> QWidget * {
-                        auto &test = static_cast<MessageFocusTest &>(t);
-                        const QString broken = test.files.filePath(QStringLiteral("broken.csv"));
-                        QFile file(broken);
-                        if (!file.open(QIODevice::WriteOnly) || file.write("no data\r\n") < 0)
+                    [](MessageFocusTest &t) -> QWidget * {
+                        if (!t.pickFile(QStringLiteral("broken.csv"), "no data\r\n"))
                             return nullptr;
-                        file.close();
-                        test.pickFile(broken);
-                        if (!test.openPage(5, QStringLiteral("CHILD_GEN_REVIEW")))
-                            return nullptr;
-                        return static_cast<app::analysis::pages::CHILD_GEN_REVIEW *>(
-                                   app::shell::CurrentPage())
-                            ->btnLoad();
+                        auto *page = t.open<app::analysis::pages::CHILD_GEN_REVIEW>(
+                            5, QStringLiteral("CHILD_GEN_REVIEW"));
+                        return page ? page->btnLoad() : nullptr;
                     },
                     {},
                     QStringLiteral("Load Data")}),
@@ -534,15 +525,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FocusReturnTest, AfterTheUpdateCheckTheFocusShowsOnItsButton)
 {
-    QTemporaryDir registration;
-    const QString classes = registration.filePath(QStringLiteral("classes.ini"));
-    QFile file(classes);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[VXLiveUpdate.Update]\r\nServer=" +
-               QFile::encodeName(QCoreApplication::applicationDirPath()) + "/hxr-comfake\r\n");
-    file.close();
-    qputenv("HXR_COM_CLASSES", classes.toLocal8Bit());
-    qputenv("HXR_COMFAKE_RESULT", "false");
+    const FakeUpdater updater;
+    ASSERT_TRUE(updater.ready());
+    FakeUpdater::answer("false");
 
     ASSERT_TRUE(openPage(1, app::shell::HomePageName));
     app::controls::VXBtn *check =
@@ -554,8 +539,6 @@ TEST_F(FocusReturnTest, AfterTheUpdateCheckTheFocusShowsOnItsButton)
     EXPECT_EQ(check->grab().toImage().pixelColor(1, check->height() / 2),
               platform::win::gui::toQColor(check->BorderColorFocus()))
         << "the button draws its focus";
-    qunsetenv("HXR_COMFAKE_RESULT");
-    qunsetenv("HXR_COM_CLASSES");
 }
 
 // The status line's recording buttons while the cover hides them (no module): out of reach of

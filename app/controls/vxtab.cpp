@@ -48,7 +48,22 @@ protected:
                 fore.setAlpha(110);
             painter.setPen(fore);
             painter.drawText(r, Qt::AlignCenter, tabText(i));
+            if (current && hasFocus())
+                drawFocusRing(painter, r.adjusted(3, 5, -4, -3), owner_->activeTabFore_);
         }
+    }
+
+    // The keyboard's place: a ring inside the current tab, in the colour of its caption, which
+    // reads against the tab as the caption does.
+    static void drawFocusRing(QPainter &painter, const QRect &ring, const QColor &colour)
+    {
+        constexpr int Width = 2;
+        painter.fillRect(QRect(ring.left(), ring.top(), ring.width(), Width), colour);
+        painter.fillRect(QRect(ring.left(), ring.bottom() - Width + 1, ring.width(), Width),
+                         colour);
+        painter.fillRect(QRect(ring.left(), ring.top(), Width, ring.height()), colour);
+        painter.fillRect(QRect(ring.right() - Width + 1, ring.top(), Width, ring.height()),
+                         colour);
     }
 
     void mouseMoveEvent(QMouseEvent *event) override

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include "app/analysis/circularbuffermodule.h"
 #include "app/common/desktop/messages.h"
+#include "app/common/desktop/systemhelpers.h"
 #include "app/common/desktop/waitcursor.h"
 #include "app/common/globals.h"
 #include "app/common/inifilemodule.h"
@@ -239,7 +242,10 @@ bool CHILD_GEN_HOME::Detect()
 void CHILD_GEN_HOME::CheckForUpdates()
 {
     // The utility shows its own windows meanwhile; the main window takes no input until it is
-    // done, but keeps repainting and recording.
+    // done, but keeps repainting and recording. Disabling the window drops its focus, which
+    // goes back to where it was (the button, pressed by key or mouse) once it is usable again.
+    const QPointer<QWidget> opener =
+        QApplication::focusWidget() ? QApplication::focusWidget() : btnCheckUpdates_;
     app::shell::EnableMainWindow(false);
     try {
         bool silent = false;
@@ -250,6 +256,7 @@ void CHILD_GEN_HOME::CheckForUpdates()
         app::shell::LogSkippedHandler(objectName(), "CheckForUpdates");
     }
     app::shell::EnableMainWindow(true);
+    app::common::desktop::RestorePageFocus(this, opener);
 }
 
 void CHILD_GEN_HOME::resizeEvent(QResizeEvent *event)

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QTimer>
 
 #include "app/common/desktop/messages.h"
 #include "app/common/desktop/systemhelpers.h"
@@ -106,8 +105,7 @@ EntryFrm::EntryFrm(QWidget *owner)
 
 void EntryFrm::InitOKCancel(const QString &Title, const QString &Description)
 {
-    title_->setText(Title);
-    description_->setText(Description);
+    setTexts(Title, Description);
     mode_ = ModeOkCancel;
     manual_->hide();
     layOut();
@@ -117,8 +115,7 @@ void EntryFrm::InitManual(const QString &Title, const QString &Description, cons
                           const QString &Formatting, bool Numeric, const QString &Allowed,
                           float Min, float Max, int16_t Length)
 {
-    title_->setText(Title);
-    description_->setText(Description);
+    setTexts(Title, Description);
     formatting_ = Formatting;
     allowed_ = Allowed;
     numeric_ = Numeric;
@@ -152,6 +149,14 @@ void EntryFrm::InitManual(const QString &Title, const QString &Description, cons
             manual_->setGeometry(0, manual_->y(), inner, manual_->height());
     }
     layOut();
+}
+
+void EntryFrm::setTexts(const QString &title, const QString &description)
+{
+    title_->setText(title);
+    description_->setText(description);
+    // The window system names the window by its own question, not by the program.
+    setWindowTitle(title);
 }
 
 void EntryFrm::layOut()
@@ -188,27 +193,37 @@ void EntryFrm::paintEvent(QPaintEvent *event)
 
 EntryFrm::~EntryFrm()
 {
-    common::desktop::RestorePageFocus(CurrentPage());
+    common::desktop::RestorePageFocus(CurrentPage(), raiser_);
 }
 
 void EntryFrm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     placeDialog(*this, raiser_);
-    // The caller's default stays; the editor opens on it with everything selected. A question
-    // starts on Cancel: going on takes a deliberate choice.
+    // The caller's default stays; the editor opens on it with everything selected once the form
+    // has the keyboard. A question starts on Cancel: going on takes a deliberate choice.
     if (mode_ == ModeManual)
-        QTimer::singleShot(0, this, &EntryFrm::openEditor);
+        openEditor();
     else
         cancel_->setFocus();
 }
 
+void EntryFrm::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // The window system may hand the keyboard to another window for a moment while the form
+    // opens (the owner taking back the focus a closing message gave up); the editor closes then,
+    // so each activation opens it again on what the field holds.
+    if (event->type() == QEvent::ActivationChange && mode_ == ModeManual && value_.isEmpty())
+        openEditor();
+}
+
 void EntryFrm::openEditor()
 {
-    if (isVisible() && manual_->isVisible() && !manual_->isEditing()) {
-        manual_->setFocus();
-        manual_->DoEdit();
-    }
+    if (!isVisible() || !isActiveWindow() || !manual_->isVisible() || manual_->isEditing())
+        return;
+    manual_->setFocus(Qt::OtherFocusReason);
+    manual_->DoEdit();
 }
 
 bool EntryFrm::valueNumber(const QString &value, double &number)

@@ -53,6 +53,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -60,6 +61,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void setTexts(const QString &title, const QString &description);
     void layOut();
     void okAction();
     void cancelAction();
@@ -74,7 +76,9 @@ private:
     controls::VXBtn *manual_ = nullptr;
     controls::VXBtn *ok_ = nullptr;
     controls::VXBtn *cancel_ = nullptr;
-    QPointer<QWidget> raiser_; // the control that had the focus: the form keeps clear of it
+    // The control that had the focus when the form opened: the form keeps clear of it and hands
+    // the focus back to it.
+    QPointer<QWidget> raiser_;
 
     QString value_;
     bool cancelled_ = false;

@@ -307,8 +307,8 @@ void MainFrm::showRecordingStatus(uint32_t ledColour, const QString &text, bool 
 {
     ui_.recordLed->setBackColor(ledColour);
     ui_.recordMsg->setCaption(text);
-    ui_.recordCapture->setEnabled(captureEnabled);
-    ui_.resetCapture->setEnabled(captureEnabled);
+    captureAllowed_ = captureEnabled;
+    enableRecordingButtons();
 }
 
 void MainFrm::setRecordBlankerVisible(bool visible)
@@ -316,6 +316,16 @@ void MainFrm::setRecordBlankerVisible(bool visible)
     ui_.recordBlanker->setVisible(visible);
     if (visible)
         ui_.recordBlanker->raise();
+    enableRecordingButtons();
+}
+
+void MainFrm::enableRecordingButtons()
+{
+    // Covered buttons take no keys: a Tab stop nobody sees would act on an unseen Enter.
+    const bool covered = !ui_.recordBlanker->isHidden();
+    ui_.recordMsg->setEnabled(!covered);
+    ui_.recordCapture->setEnabled(!covered && captureAllowed_);
+    ui_.resetCapture->setEnabled(!covered && captureAllowed_);
 }
 
 void MainFrm::showPageHost()

@@ -145,6 +145,7 @@ private:
     static void removeLinks();
     EntryAnswer ask(const EntryRequest &request);
     void showRecordingStatus(uint32_t ledColour, const QString &text, bool captureEnabled);
+    void enableRecordingButtons();
 
     MainFrmOptions options_;
     // Declared after the options: it takes its wait and the program's end from them.
@@ -160,6 +161,7 @@ private:
     QTimer *hideTip_ = nullptr;
     QTimer *readingWatch_ = nullptr; // whether readings still arrive while a stream runs
     std::unique_ptr<PageButtons> pageButtons_;
+    bool captureAllowed_ = false; // what the recording status allows, covered or not
 
     std::unique_ptr<StyleTemplates> templates_;
 };

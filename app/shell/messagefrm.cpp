@@ -9,9 +9,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 
+#include "app/common/desktop/systemhelpers.h"
 #include "app/controls/progbar.h"
 #include "app/controls/twips.h"
 #include "app/controls/vxbtn.h"
+#include "app/shell/childcontrol.h"
+#include "app/shell/childformclass.h"
 #include "app/shell/shellstate.h"
 
 namespace app::shell {
@@ -256,7 +259,9 @@ common::desktop::MessageAnswer MessageFrmDialog::exec()
     form_->setModeless(false);
     if (form_->btnOK()->isVisible())
         form_->btnOK()->setFocus();
+    const QPointer<QWidget> opener = form_->opener();
     form_->exec();
+    common::desktop::RestorePageFocus(CurrentPage(), opener);
     return form_ ? form_->answer() : common::desktop::MessageAnswer::None;
 }
 

@@ -43,6 +43,7 @@ public:
     bool noticeCancellable() const { return static_cast<bool>(noticeCancel_); }
     // Closes the form on its owner's behalf, also a notice.
     void unload();
+    QWidget *opener() const { return raiser_; }
 
     QLabel *Title() const { return title_; }
     QLabel *Message() const { return message_; }
@@ -63,7 +64,9 @@ protected:
 private:
     void finish(common::desktop::MessageAnswer answer);
 
-    QPointer<QWidget> raiser_; // the control that had the focus: the form keeps clear of it
+    // The control that had the focus when the form opened: the form keeps clear of it and a
+    // message that waited for its answer hands the focus back to it.
+    QPointer<QWidget> raiser_;
 
     QLabel *title_ = nullptr;
     QLabel *message_ = nullptr;

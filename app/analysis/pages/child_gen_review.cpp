@@ -4,8 +4,10 @@
 #include <cmath>
 #include <utility>
 
+#include <QApplication>
 #include <QDir>
 #include <QLocale>
+#include <QPointer>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -19,6 +21,7 @@
 #include "app/common/desktop/filedialogs.h"
 #include "app/common/desktop/messages.h"
 #include "app/common/desktop/settingswarning.h"
+#include "app/common/desktop/systemhelpers.h"
 #include "app/common/formatting.h"
 #include "app/common/globals.h"
 #include "app/common/inifilemodule.h"
@@ -654,7 +657,9 @@ void CHILD_GEN_REVIEW::runFileJob(bool save)
     const QString path = save ? GetSaveFileName() : GetRestoreFilename();
     if (path.isEmpty())
         return;
-    // The page takes no input meanwhile; the notice holds the main window's.
+    // The page takes no input meanwhile; the notice holds the main window's. Disabling drops
+    // the focus, which goes back to the button afterwards.
+    const QPointer<QWidget> opener = QApplication::focusWidget();
     setEnabled(false);
     bool cancelled = false;
     QString error;
@@ -663,6 +668,7 @@ void CHILD_GEN_REVIEW::runFileJob(bool save)
         error = save ? SaveCSV(path, &notice, &cancelled) : LoadCSV(path, &notice, &cancelled);
     }
     setEnabled(true);
+    app::common::desktop::RestorePageFocus(this, opener);
     if (!error.isEmpty()) {
         const QString what = save ? QStringLiteral("saved") : QStringLiteral("loaded");
         app::common::desktop::ShowMessage(QStringLiteral("The file %1 could not be %2.\r\n%3")

@@ -91,13 +91,39 @@ void BlendOutsideRange(const QImage &source, QImage &dest, QColor background, in
                           QRect(right, 0, width - right, height));
 }
 
-void RestorePageFocus(QWidget *page)
+namespace {
+
+// Whether the control can have the focus back: still there, shown, usable and a focus taker.
+bool takesFocusBack(const QWidget *control)
 {
+    return control && control->isVisible() && control->isEnabled() &&
+           control->focusPolicy() != Qt::NoFocus;
+}
+
+// Activates the control's window unless it is the active one already, or another modal window
+// holds the input: a needless request only races with the window system's own hand-back.
+void activateWindowOf(QWidget *control)
+{
+    QWidget *window = control->window();
+    const QWidget *modal = QApplication::activeModalWidget();
+    if (window && !window->isActiveWindow() && (!modal || modal == window))
+        window->activateWindow();
+}
+
+} // namespace
+
+void RestorePageFocus(QWidget *page, QWidget *opener)
+{
+    if (takesFocusBack(opener)) {
+        activateWindowOf(opener);
+        opener->setFocus(Qt::OtherFocusReason);
+        opener->update();
+        return;
+    }
     if (!page)
         return;
     const QPointer<QWidget> remembered = page->focusWidget();
-    if (QWidget *window = page->window())
-        window->activateWindow();
+    activateWindowOf(page);
     page->setFocus(Qt::OtherFocusReason);
     if (remembered && remembered != page && page->isAncestorOf(remembered) &&
         remembered->isEnabled() && remembered->isVisible()) {

@@ -38,9 +38,11 @@ bool CopyWindowToClipboard(QWidget *window);
 void BlendOutsideRange(const QImage &source, QImage &dest, QColor background, int32_t startX,
                        int32_t endX, uint8_t alpha);
 
-// Gives the page its keyboard focus back after a dialog closed: the control that had the focus
-// in the page gets it again, else the page itself. Does nothing without a page.
-void RestorePageFocus(QWidget *page);
+// Gives the keyboard focus back after a dialog closed: to `opener`, the control that had it when
+// the dialog opened (a page button, a field, a button of another dialog), while it can still take
+// it; else to the control that last had it in the page, else to the page itself. Nothing on the
+// page gets the next key unless the user had moved there. Does nothing without either.
+void RestorePageFocus(QWidget *page, QWidget *opener = nullptr);
 
 // The four branding colours a tab strip takes.
 struct TabColours

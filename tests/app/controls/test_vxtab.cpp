@@ -6,7 +6,10 @@
 
 #include <gmock/gmock.h>
 
+#include "app/common/colours.h"
 #include "app/common/desktop/systemhelpers.h"
+#include "platform/win/gui/qcolour.h"
+#include "support/focuscheck.h"
 
 namespace app::controls {
 namespace {
@@ -83,6 +86,46 @@ TEST_F(VXTabTest, BrandingColoursAreRealPropertiesItPaintsWith)
     const QRect other = tabs.tabRect(1);
     EXPECT_EQ(image.pixelColor(other.left() + 4, other.bottom() - 2), QColor(0x40, 0x30, 0x20));
     EXPECT_EQ(image.pixelColor(200, 150), QColor(0x40, 0x30, 0x20)) << "the page";
+}
+
+// The strip shows where the keyboard is, readable against the tab, and its arrows still choose.
+TEST_F(VXTabTest, TheFocusedStripDrawsItsFocusAndArrowsMoveAlong)
+{
+    common::desktop::TabColours colours;
+    colours.displayBack = 0x303030;
+    colours.text = 0xFFFFFF;
+    colours.fieldBack = 0xE0E0E0;
+    colours.helpBack = 0x800000;
+    common::desktop::ApplyTabColours(&tabs, colours);
+    QWidget *strip = tabs.childAt(tabs.tabRect(0).center());
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(testsupport::activate(tabs));
+
+    auto focusPixels = [&] {
+        const QImage image = tabs.grab().toImage();
+        const QRect r = tabs.tabRect(tabs.currentTab());
+        int count = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                count += image.pixelColor(x, y) == tabs.ActiveTabForeColor() ? 1 : 0;
+        return count;
+    };
+    strip->clearFocus();
+    const int without = focusPixels();
+    strip->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(strip->hasFocus());
+    const int with = focusPixels();
+    EXPECT_GT(with - without, tabs.tabRect(0).height() * 2) << "a ring around the tab";
+    EXPECT_GE(common::ContrastRatio(platform::win::gui::fromQColor(tabs.ActiveTabForeColor()),
+                                    platform::win::gui::fromQColor(tabs.ActiveTabBackColor())),
+              common::MarkContrast);
+
+    QTest::keyClick(strip, Qt::Key_Right);
+    EXPECT_EQ(tabs.currentTab(), 1);
+    EXPECT_TRUE(strip->hasFocus()) << "the strip keeps the keyboard";
+    EXPECT_GT(focusPixels() - without, tabs.tabRect(1).height() * 2) << "on the new tab";
+    QTest::keyClick(strip, Qt::Key_Left);
+    EXPECT_EQ(tabs.currentTab(), 0);
 }
 
 } // namespace

@@ -3,16 +3,15 @@
 #include <functional>
 #include <ostream>
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gmock/gmock.h>
 
 #include "app/common/inifilemodule.h"
 #include "app/controls/vxbtn.h"
+#include "fakeupdater.h"
 #include "pagefixture.h"
 #include "support/namedcase.h"
 
@@ -214,14 +213,8 @@ TEST_F(PageFixture, FailedFirstDetectLeavesTheBlankerUp)
 
 TEST_F(PageFixture, CheckForUpdateClosesTheProgramOnlyForAnInstaller)
 {
-    QTemporaryDir registration;
-    const QString classes = registration.filePath(QStringLiteral("classes.ini"));
-    QFile file(classes);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[VXLiveUpdate.Update]\r\nServer=" +
-               QFile::encodeName(QCoreApplication::applicationDirPath()) + "/hxr-comfake\r\n");
-    file.close();
-    qputenv("HXR_COM_CLASSES", classes.toLocal8Bit());
+    const FakeUpdater updater;
+    ASSERT_TRUE(updater.ready());
     openHome();
     ShownMessages().clear();
 
@@ -231,7 +224,7 @@ TEST_F(PageFixture, CheckForUpdateClosesTheProgramOnlyForAnInstaller)
         int shutDowns;
     };
     for (const Case &c : {Case{"true", 1}, Case{"false", 0}, Case{"error", 0}}) {
-        qputenv("HXR_COMFAKE_RESULT", c.result);
+        FakeUpdater::answer(c.result);
         host.shutDowns = 0;
         host.mainWindowEnabled.clear();
         QTest::mouseClick(homePage()->btnCheckUpdates(), Qt::LeftButton);
@@ -239,8 +232,6 @@ TEST_F(PageFixture, CheckForUpdateClosesTheProgramOnlyForAnInstaller)
         EXPECT_THAT(host.mainWindowEnabled, ElementsAre(false, true)) << c.result;
     }
     EXPECT_TRUE(ShownMessages().empty());
-    qunsetenv("HXR_COMFAKE_RESULT");
-    qunsetenv("HXR_COM_CLASSES");
 }
 
 TEST_F(PageFixture, DetectClearsALatchedErrorAndReadsTheNewModule)

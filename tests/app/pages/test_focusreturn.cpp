@@ -108,12 +108,8 @@ public:
 
     template <class Form> void then(std::function<void(Form &)> act)
     {
-        steps_.push_back([act](QWidget &modal) {
-            auto *form = qobject_cast<Form *>(&modal);
-            if (form)
-                act(*form);
-            return form != nullptr;
-        });
+        steps_.push_back({[](QWidget &modal) { return qobject_cast<Form *>(&modal) != nullptr; },
+                          [act](QWidget &modal) { act(*qobject_cast<Form *>(&modal)); }});
     }
 
     // Every step ran; a form that never became ready for its step, or that no step expected,
@@ -136,21 +132,29 @@ private:
             settled_.start();
             return;
         }
-        if (steps_.empty() || settled_.elapsed() < SettleMs)
+        // A form of another kind (a progress window of a slow load, say) is left to itself: the
+        // step waits for the form it answers.
+        if (steps_.empty() || settled_.elapsed() < SettleMs || !steps_.front().answers(*modal))
             return;
         // Off the list first: the answer may open the next form inside this call.
-        const auto step = std::move(steps_.front());
+        const Step step = std::move(steps_.front());
         steps_.pop_front();
         shown_ = nullptr;
-        step(*modal);
+        step.act(*modal);
         waiting_.start();
     }
+
+    struct Step
+    {
+        std::function<bool(QWidget &)> answers;
+        std::function<void(QWidget &)> act;
+    };
 
     static constexpr int SettleMs = 60;
     static constexpr int GiveUpMs = 8000;
     bool gaveUp_ = false;
     QElapsedTimer waiting_;
-    std::deque<std::function<bool(QWidget &)>> steps_;
+    std::deque<Step> steps_;
     QTimer poll_;
     QPointer<QWidget> shown_;
     QElapsedTimer settled_;

@@ -357,7 +357,8 @@ TEST_F(EmulatedStream, TheStreamReachesTheQueueAsItComes)
         std::this_thread::sleep_for(1ms);
     }
     ASSERT_GT(queued, 0u);
-    EXPECT_LT(queued, platform::ftd2xx::UsbDevice::ReadChunk);
+    // Far less than the 4 KB that libftdi's read would gather before handing anything over.
+    EXPECT_LT(queued, 4096u);
     std::vector<char> bytes(queued);
     uint32_t got = 0;
     ASSERT_EQ(device->read(bytes.data(), queued, got), FT_OK);

@@ -1,0 +1,85 @@
+#ifndef PLATFORM_FTD2XX_USBREADTRANSFERS_H
+#define PLATFORM_FTD2XX_USBREADTRANSFERS_H
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <libusb.h>
+
+#include "platform/ftd2xx/ftd2xx.h"
+
+namespace platform::ftd2xx {
+
+class ReceiveSink;
+
+// What becomes of a read transfer that has ended with `status`, after `failuresInARow` failed
+// ends of the same transfer just before it. A stall is cleared and an I/O error or an overflow
+// tried again, once each; a second failure in a row, or an unplug, loses the device.
+enum class AfterTransfer { Resubmit, ClearHaltAndResubmit, Retire, DeviceLost };
+AfterTransfer afterTransfer(libusb_transfer_status status, int failuresInARow);
+
+// The bulk IN side of a chip: several asynchronous transfers kept in flight on a libusb handle,
+// as a kernel serial driver keeps its read URBs, so that the chip always has a read pending
+// while the handling thread is busy elsewhere (each transfer ends every latency period of the
+// chip, so their number is how long that thread may be away before the chip must buffer).
+// Completed transfers are handed to the sink without their status bytes and submitted again
+// from their callbacks. The callbacks run on whichever thread handles the context's events:
+// the pump's, or a caller's that waits for a synchronous transfer of its own.
+class UsbReadTransfers
+{
+public:
+    static constexpr int DefaultTransfers = 64;
+    static constexpr int PacketsPerTransfer = 4;
+
+    UsbReadTransfers(libusb_context *context, libusb_device_handle *handle, uint8_t endpoint,
+                     size_t packetSize, int transfers = DefaultTransfers);
+    // Cancels what is still in flight and waits for it to end before freeing anything.
+    ~UsbReadTransfers();
+    UsbReadTransfers(const UsbReadTransfers &) = delete;
+    UsbReadTransfers &operator=(const UsbReadTransfers &) = delete;
+
+    FT_STATUS start(ReceiveSink &sink);
+    void cancel();
+    bool inFlight() const;
+    void handleEvents(std::chrono::milliseconds wait);
+    void interrupt();
+    // Bytes a transfer asks for, status bytes included.
+    size_t transferSize() const { return transferSize_; }
+
+private:
+    struct Slot
+    {
+        UsbReadTransfers *owner = nullptr;
+        libusb_transfer *transfer = nullptr;
+        std::vector<uint8_t> buffer;
+        int failuresInARow = 0;
+        bool submitted = false;
+    };
+
+    static void LIBUSB_CALL completed(libusb_transfer *transfer);
+    void onCompleted(Slot &slot);
+    void deliver(Slot &slot, int length);
+    // Submits the slot while receiving; false when it cannot be (the device is gone).
+    bool submitLocked(Slot &slot);
+    void endLocked(Slot &slot);
+    void loseDevice();
+
+    libusb_context *const context_;
+    libusb_device_handle *const handle_;
+    const uint8_t endpoint_;
+    const size_t packetSize_;
+    const size_t transferSize_;
+    mutable std::mutex mutex_;
+    std::vector<std::unique_ptr<Slot>> slots_;
+    ReceiveSink *sink_ = nullptr;
+    bool running_ = false;
+    bool lost_ = false;
+    int inFlight_ = 0;
+};
+
+} // namespace platform::ftd2xx
+
+#endif

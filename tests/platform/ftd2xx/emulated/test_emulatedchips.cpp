@@ -36,7 +36,7 @@
 #include "platform/win/messagehook.h"
 #include "support/namedcase.h"
 #include "support/readmodelcases.h"
-#include "support/usbemulator.h"
+#include "tools/usbemulation/usbemulator.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ namespace sim = platform::ftd2xx::sim;
 using namespace std::chrono_literals;
 using testing::ElementsAre;
 using testing::IsEmpty;
-using testsupport::EmulatedFt232r;
-using testsupport::UsbEmulator;
+using usbemulation::EmulatedFt232r;
+using usbemulation::UsbEmulator;
 
 std::mutex recordsMutex;
 std::vector<std::pair<int32_t, float>> records;

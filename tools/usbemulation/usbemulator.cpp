@@ -1,4 +1,4 @@
-#include "tests/support/usbemulator.h"
+#include "tools/usbemulation/usbemulator.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,9 +11,9 @@
 
 #include "platform/ftd2xx/sim/simdevice.h"
 #include "platform/ftd2xx/sim/simmodule.h"
-#include "tests/support/ft232rdescriptors.h"
+#include "tools/usbemulation/ft232rdescriptors.h"
 
-namespace testsupport {
+namespace usbemulation {
 
 namespace {
 
@@ -219,4 +219,4 @@ int UsbEmulator::chipsMade() const
     return static_cast<int>(attached_.size());
 }
 
-} // namespace testsupport
+} // namespace usbemulation

@@ -1,5 +1,5 @@
-#ifndef TESTS_SUPPORT_FT232RDESCRIPTORS_H
-#define TESTS_SUPPORT_FT232RDESCRIPTORS_H
+#ifndef TOOLS_USBEMULATION_FT232RDESCRIPTORS_H
+#define TOOLS_USBEMULATION_FT232RDESCRIPTORS_H
 
 // What an FT232R tells the host about itself: its device and configuration descriptors and its
 // string descriptors, as raw little-endian bytes.
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace testsupport::ft232r {
+namespace usbemulation::ft232r {
 
 inline constexpr uint16_t VendorId = 0x0403;
 inline constexpr uint16_t ProductId = 0x6001;
@@ -29,6 +29,6 @@ std::vector<uint8_t> sysfsDescriptors();
 // String descriptor `index` (0: the language list) holding `text` as UTF-16LE.
 std::vector<uint8_t> stringDescriptor(uint8_t index, const std::string &text);
 
-} // namespace testsupport::ft232r
+} // namespace usbemulation::ft232r
 
 #endif

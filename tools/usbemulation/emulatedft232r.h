@@ -1,5 +1,5 @@
-#ifndef TESTS_SUPPORT_EMULATEDFT232R_H
-#define TESTS_SUPPORT_EMULATEDFT232R_H
+#ifndef TOOLS_USBEMULATION_EMULATEDFT232R_H
+#define TOOLS_USBEMULATION_EMULATEDFT232R_H
 
 // One FT232R on an emulated USB bus, answering the kernel's usbdevfs ioctls that libusb sends to
 // its device node. Its serial side is a simulated module: host bytes go to the module, the
@@ -23,7 +23,7 @@ namespace platform::ftd2xx::sim {
 class SimDevice;
 }
 
-namespace testsupport {
+namespace usbemulation {
 
 class EmulatedFt232r
 {
@@ -112,6 +112,6 @@ private:
     uint64_t bytesToHost_ = 0;
 };
 
-} // namespace testsupport
+} // namespace usbemulation
 
 #endif

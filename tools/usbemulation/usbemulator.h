@@ -1,5 +1,5 @@
-#ifndef TESTS_SUPPORT_USBEMULATOR_H
-#define TESTS_SUPPORT_USBEMULATOR_H
+#ifndef TOOLS_USBEMULATION_USBEMULATOR_H
+#define TOOLS_USBEMULATION_USBEMULATOR_H
 
 // A USB bus with one emulated FT232R for every simulated module of the process (umockdev): the
 // real libusb and libftdi1 find, open and drive the chips through the kernel's usbdevfs
@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/emulatedft232r.h"
+#include "tools/usbemulation/emulatedft232r.h"
 
 typedef struct _UMockdevTestbed UMockdevTestbed;
 typedef struct _UMockdevIoctlBase UMockdevIoctlBase;
@@ -26,7 +26,7 @@ namespace platform::ftd2xx::sim {
 class SimDevice;
 }
 
-namespace testsupport {
+namespace usbemulation {
 
 class UsbEmulator
 {
@@ -87,6 +87,6 @@ private:
     std::thread watcher_;
 };
 
-} // namespace testsupport
+} // namespace usbemulation
 
 #endif

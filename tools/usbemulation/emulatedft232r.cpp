@@ -1,4 +1,4 @@
-#include "tests/support/emulatedft232r.h"
+#include "tools/usbemulation/emulatedft232r.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,9 +11,9 @@
 #include <linux/usbdevice_fs.h>
 
 #include "platform/ftd2xx/sim/simdevice.h"
-#include "tests/support/ft232rdescriptors.h"
+#include "tools/usbemulation/ft232rdescriptors.h"
 
-namespace testsupport {
+namespace usbemulation {
 
 namespace {
 
@@ -587,4 +587,4 @@ double EmulatedFt232r::baudRate(uint16_t value, uint16_t index)
     return 3'000'000 / divisor;
 }
 
-} // namespace testsupport
+} // namespace usbemulation

@@ -23,14 +23,14 @@
 #include "platform/ftd2xx/usbbackend.h"
 #include "platform/ftd2xx/usbhealth.h"
 #include "platform/win/messagehook.h"
-#include "support/usbemulator.h"
+#include "tools/usbemulation/usbemulator.h"
 
 namespace {
 
 namespace sim = platform::ftd2xx::sim;
 namespace usb = platform::ftd2xx;
 using namespace std::chrono_literals;
-using testsupport::UsbEmulator;
+using usbemulation::UsbEmulator;
 
 HxrUsbHealth health()
 {

@@ -6,8 +6,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -27,6 +25,7 @@
 #include "platform/ftd2xx/sim/simmodule.h"
 #include "platform/ftd2xx/usbdevice.h"
 #include "platform/ftd2xx/usbhealth.h"
+#include "tests/support/umockdevpreload.h"
 #include "tools/usbemulation/usbemulator.h"
 
 namespace {
@@ -172,14 +171,8 @@ double ratio(double mine, double theirs)
 
 int main(int argc, char **argv)
 {
-    // The emulated bus reaches the process only through umockdev's preload library.
-    const char *preload = std::getenv("LD_PRELOAD");
-    if (!preload || !std::strstr(preload, "libumockdev-preload")) {
-        setenv("LD_PRELOAD", usbemulation::UsbEmulator::preloadList().c_str(), 1);
-        execv("/proc/self/exe", argv);
-        std::perror("cannot run again under umockdev's preload library");
+    if (!testsupport::underUmockdevPreload(argv))
         return 1;
-    }
     QCoreApplication app(argc, argv);
     sim::configure(sim::SimConfig{});
     const auto emulator = std::make_unique<usbemulation::UsbEmulator>();

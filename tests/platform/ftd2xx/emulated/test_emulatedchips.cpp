@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -24,8 +23,6 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include <unistd.h>
-
 #include <gmock/gmock.h>
 
 #include "driver/include/hxrdrv.h"
@@ -36,6 +33,7 @@
 #include "platform/win/messagehook.h"
 #include "support/namedcase.h"
 #include "support/readmodelcases.h"
+#include "support/umockdevpreload.h"
 #include "tools/usbemulation/usbemulator.h"
 
 namespace {
@@ -441,17 +439,11 @@ TEST_F(EmulatedChips, TheEmulatorToolRunsAProgramOnEmulatedChips)
 
 } // namespace
 
-// The emulated bus reaches this process only through umockdev's preload library, which must be
-// there from the start: the tests run again under it.
+// The tests run again under umockdev's preload library, through which alone they see the bus.
 int main(int argc, char **argv)
 {
-    const char *preload = std::getenv("LD_PRELOAD");
-    if (!preload || !std::strstr(preload, "libumockdev-preload")) {
-        setenv("LD_PRELOAD", UsbEmulator::preloadList().c_str(), 1);
-        execv("/proc/self/exe", argv);
-        std::perror("cannot run again under umockdev's preload library");
+    if (!testsupport::underUmockdevPreload(argv))
         return 1;
-    }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication app(argc, argv);

@@ -2,8 +2,6 @@
 // a chip's errors and with a chip the user may not open, below the driver and through it.
 
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -11,8 +9,6 @@
 
 #include <QCoreApplication>
 #include <QStandardPaths>
-
-#include <unistd.h>
 
 #include <gmock/gmock.h>
 
@@ -23,6 +19,7 @@
 #include "platform/ftd2xx/usbbackend.h"
 #include "platform/ftd2xx/usbhealth.h"
 #include "platform/win/messagehook.h"
+#include "support/umockdevpreload.h"
 #include "tools/usbemulation/usbemulator.h"
 
 namespace {
@@ -157,17 +154,11 @@ TEST_F(EmulatedPump, ClosingWhileStreamingEndsEveryRead)
 
 } // namespace
 
-// The emulated bus reaches this process only through umockdev's preload library, which must be
-// there from the start: the tests run again under it.
+// The tests run again under umockdev's preload library, through which alone they see the bus.
 int main(int argc, char **argv)
 {
-    const char *preload = std::getenv("LD_PRELOAD");
-    if (!preload || !std::strstr(preload, "libumockdev-preload")) {
-        setenv("LD_PRELOAD", UsbEmulator::preloadList().c_str(), 1);
-        execv("/proc/self/exe", argv);
-        std::perror("cannot run again under umockdev's preload library");
+    if (!testsupport::underUmockdevPreload(argv))
         return 1;
-    }
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication app(argc, argv);
     testing::InitGoogleMock(&argc, argv);

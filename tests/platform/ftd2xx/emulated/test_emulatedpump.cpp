@@ -1,6 +1,8 @@
 // The USB layer's own road over emulated chips: the reads it keeps in flight, what it does with
 // a chip's errors and with a chip the user may not open, below the driver and through it.
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -19,6 +21,7 @@
 #include "platform/ftd2xx/usbbackend.h"
 #include "platform/ftd2xx/usbhealth.h"
 #include "platform/win/messagehook.h"
+#include "support/ordinaryuser.h"
 #include "support/umockdevpreload.h"
 #include "tools/usbemulation/usbemulator.h"
 
@@ -150,6 +153,161 @@ TEST_F(EmulatedPump, ClosingWhileStreamingEndsEveryRead)
         EXPECT_FALSE(sim::isOpen(0)) << round;
     }
     EXPECT_EQ(health().overruns, 0u);
+}
+
+// The stream of a device read by a consumer thread of its own, as the driver's reader does.
+class StreamConsumer
+{
+public:
+    explicit StreamConsumer(usb::Device &device)
+        : thread_([this, &device] {
+              std::vector<char> chunk(65536);
+              while (!stop_) {
+                  uint32_t count = 0;
+                  device.read(chunk.data(), static_cast<uint32_t>(chunk.size()), count);
+                  received_.append(chunk.data(), count);
+                  std::this_thread::sleep_for(10ms);
+              }
+          })
+    {}
+    ~StreamConsumer() { finish(); }
+    StreamConsumer(const StreamConsumer &) = delete;
+    StreamConsumer &operator=(const StreamConsumer &) = delete;
+
+    const std::string &finish()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        return received_;
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::string received_;
+    std::thread thread_; // last: starts once the rest is built
+};
+
+size_t frameStarts(const std::string &bytes)
+{
+    return static_cast<size_t>(std::count_if(bytes.begin(), bytes.end(), [](char byte) {
+        return (static_cast<unsigned char>(byte) & 0x80) != 0;
+    }));
+}
+
+// Ends the stream without a purge and waits for what is on its way.
+void stopStream(usb::Device &device)
+{
+    uint32_t written = 0;
+    const std::string frame = "!001:\r";
+    device.write(frame.data(), static_cast<uint32_t>(frame.size()), written);
+    std::this_thread::sleep_for(300ms);
+}
+
+// A reading thread that stands still for 50 ms every 200 ms (a loaded desktop) while the module
+// streams into the chip's 256-byte buffer: the reads the layer keeps in flight take the stream
+// meanwhile, and not one byte is lost in the chip or flagged lost.
+TEST_F(EmulatedPump, AStalledReaderLosesNothingOfTheStream)
+{
+    ASSERT_NO_FATAL_FAILURE(plugIn(sim::SimConfig{}));
+    const HxrUsbHealth before = health();
+    auto device = openStreaming();
+    ASSERT_TRUE(device);
+    const uint64_t sentBefore = sim::framesSent(0);
+    StreamConsumer consumer(*device);
+    emulator->chip(0)->stallReading(50ms, 200ms);
+    std::this_thread::sleep_for(10s);
+    emulator->chip(0)->stallReading(0ms);
+    stopStream(*device);
+    const std::string &received = consumer.finish();
+
+    const uint64_t sent = sim::framesSent(0) - sentBefore;
+    EXPECT_GE(sent, 10u * 4800 * 9 / 10);
+    EXPECT_EQ(emulator->bytesDropped(0), 0u);
+    EXPECT_EQ(health().overruns - before.overruns, 0u);
+    EXPECT_EQ(health().droppedBytes - before.droppedBytes, 0u);
+    // Every frame the module sent since the first read came (and those before it, at most).
+    EXPECT_GE(frameStarts(received), sent);
+}
+
+// A command that waits its whole 800 ms for a reply that never comes, while the module streams:
+// no byte of the stream is lost in the chip meanwhile, and the stream goes on after it.
+TEST_F(EmulatedPump, ACommandWaitingForItsReplyLosesNoStreamByte)
+{
+    sim::SimConfig config;
+    config.devices[0].faults.silent = {"GAIN?"};
+    ASSERT_NO_FATAL_FAILURE(plugIn(config));
+    HXRReadingProc procedure = nullptr;
+    INITIALISE(&procedure);
+    OPENPORT();
+    ASSERT_EQ(DEVICECOUNT(), 1);
+    ASSERT_EQ(EXECUTECOMMAND("RST"), HXR_OK);
+    const HxrUsbHealth before = health();
+    const uint64_t toHost = emulator->bytesToHost(0);
+    float value = 0;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(READCOMMAND("GAIN", &value), HXR_TIMEOUT);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 800ms);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(emulator->bytesDropped(0), 0u);
+    EXPECT_EQ(health().overruns - before.overruns, 0u);
+    EXPECT_EQ(health().droppedBytes - before.droppedBytes, 0u);
+    // A second of stream went to the host meanwhile.
+    EXPECT_GE(emulator->bytesToHost(0) - toHost, 28800u * 9 / 10);
+    EXPECT_THAT(messages, testing::ElementsAre("timedout"));
+}
+
+// One stall of the bulk IN endpoint, later one bus error: the layer clears the halt, tries the
+// failed read again, and the module stays open and streaming; commands still work.
+TEST_F(EmulatedPump, AStallAndABusErrorDoNotLoseTheModule)
+{
+    ASSERT_NO_FATAL_FAILURE(plugIn(sim::SimConfig{}));
+    auto device = openStreaming();
+    ASSERT_TRUE(device);
+    ASSERT_GE(readFor(*device, 3000, 5s).size(), 3000u);
+    using Fault = usbemulation::EmulatedFt232r::InFault;
+    for (const Fault fault : {Fault::Pipe, Fault::Io, Fault::Overflow}) {
+        emulator->chip(0)->failNextIn(fault);
+        EXPECT_GE(readFor(*device, 3000, 5s).size(), 3000u) << static_cast<int>(fault);
+    }
+    uint32_t queued = 0;
+    EXPECT_EQ(device->queueStatus(queued), FT_OK);
+    EXPECT_EQ(device->purge(FT_PURGE_RX | FT_PURGE_TX), FT_OK);
+    EXPECT_TRUE(sim::isOpen(0));
+}
+
+// An unplug is no transient error: the device is lost at once.
+TEST_F(EmulatedPump, AnUnplugStillLosesTheDeviceAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(plugIn(sim::SimConfig{}));
+    auto device = openStreaming();
+    ASSERT_TRUE(device);
+    ASSERT_GE(readFor(*device, 600, 5s).size(), 600u);
+    sim::Faults faults = sim::faults(0);
+    faults.unplugged = true;
+    sim::setFaults(0, faults);
+    emulator->followModules();
+    uint32_t queued = 0;
+    const auto end = std::chrono::steady_clock::now() + 2s;
+    while (device->queueStatus(queued) == FT_OK && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(device->queueStatus(queued), FT_IO_ERROR);
+}
+
+// A chip whose node the user may not open, over the emulator: the layer names it refused.
+TEST_F(EmulatedPump, AChipWhoseNodeRefusesTheUserIsCountedAsRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(plugIn(sim::SimConfig{}));
+    if (!emulator->refuseAccess(0, true))
+        GTEST_SKIP() << "the node's rights cannot be set here";
+    testsupport::OrdinaryFileUser user;
+    if (!user.active())
+        GTEST_SKIP() << "no ordinary user to open the node as";
+    HXRReadingProc procedure = nullptr;
+    INITIALISE(&procedure);
+    OPENPORT();
+    EXPECT_EQ(DEVICECOUNT(), 0);
+    EXPECT_EQ(health().refusedChips, 1u);
 }
 
 } // namespace

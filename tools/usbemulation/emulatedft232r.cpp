@@ -21,7 +21,6 @@ using Clock = std::chrono::steady_clock;
 using platform::ftd2xx::sim::SetupStep;
 
 constexpr int FullSpeed = 2; // USB_SPEED_FULL
-constexpr int PacketData = ft232r::PacketSize - 2;
 constexpr char KernelDriver[] = "ftdi_sio";
 
 void complete(UMockdevIoctlClient *client, long result, int error = 0)
@@ -93,27 +92,57 @@ int copyOut(const std::vector<uint8_t> &bytes, uint8_t *data, uint16_t length)
 EmulatedFt232r::EmulatedFt232r(std::shared_ptr<platform::ftd2xx::sim::SimDevice> module,
                                std::string serial)
     : module_(std::move(module)), serial_(std::move(serial))
-{}
+{
+    receiver_ = std::thread([this] { receive(); });
+}
 
 EmulatedFt232r::~EmulatedFt232r()
 {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    receiverWakes_.notify_all();
+    receiver_.join();
     std::lock_guard lock(mutex_);
-    dropUrbsLocked();
-    releaseLocked();
+    dropUrbsLocked(nullptr);
+    endSessionLocked();
 }
 
-void EmulatedFt232r::dropUrbsLocked()
+// Drops the URBs of one client, or of every client when `owner` is null.
+void EmulatedFt232r::dropUrbsLocked(UMockdevIoctlClient *owner)
 {
-    for (const Urb &urb : inTransfers_)
-        g_object_unref(urb.data);
-    for (const Urb &urb : completed_)
-        g_object_unref(urb.data);
-    inTransfers_.clear();
-    completed_.clear();
+    for (auto *queue : {&inTransfers_, &completed_}) {
+        std::erase_if(*queue, [owner](const Urb &urb) {
+            if (owner && urb.owner != owner)
+                return false;
+            g_object_unref(urb.data);
+            return true;
+        });
+    }
+}
+
+void EmulatedFt232r::forgetEndedClientsLocked()
+{
+    for (UMockdevIoctlClient *client : watch_.takeEnded()) {
+        dropUrbsLocked(client);
+        if (claimant_ == client)
+            endSessionLocked();
+        std::erase(clients_, client);
+    }
 }
 
 void EmulatedFt232r::handleIoctl(UMockdevIoctlClient *client)
 {
+    {
+        std::lock_guard lock(mutex_);
+        // A new client may have the address of one that has gone: the old one goes first.
+        forgetEndedClientsLocked();
+        if (std::find(clients_.begin(), clients_.end(), client) == clients_.end()) {
+            watch_.watch(client);
+            clients_.push_back(client);
+        }
+    }
     const unsigned long request = umockdev_ioctl_client_get_request(client);
     UMockdevIoctlData *arg = umockdev_ioctl_client_get_arg(client);
     if (request == USBDEVFS_REAPURB || request == USBDEVFS_REAPURBNDELAY) {
@@ -160,6 +189,8 @@ void EmulatedFt232r::answerDriverQueries(UMockdevIoctlClient *client, unsigned l
         break;
     case USBDEVFS_CLAIMINTERFACE:
     case USBDEVFS_RELEASEINTERFACE:
+    case USBDEVFS_CLEAR_HALT:
+    case USBDEVFS_RESETEP:
         argumentSize = sizeof(unsigned);
         break;
     default:
@@ -197,7 +228,7 @@ void EmulatedFt232r::answerDriverQueries(UMockdevIoctlClient *client, unsigned l
             kernelDriverBound_ = false;
             complete(client, wasBound ? 0 : -1, wasBound ? 0 : ENODATA);
         } else if (code == static_cast<int>(USBDEVFS_CONNECT)) {
-            kernelDriverBound_ = !claimed_;
+            kernelDriverBound_ = claimant_ == nullptr;
             complete(client, 0);
         } else {
             complete(client, -1, ENOTTY);
@@ -206,27 +237,31 @@ void EmulatedFt232r::answerDriverQueries(UMockdevIoctlClient *client, unsigned l
     }
     case USBDEVFS_DISCONNECT_CLAIM: {
         const unsigned interface = argument.as<usbdevfs_disconnect_claim>().interface;
-        kernelDriverBound_ = false;
-        const int error = claim(interface);
+        if (claimant_ == nullptr)
+            kernelDriverBound_ = false;
+        const int error = claimLocked(client, interface);
         complete(client, error ? -1 : 0, error);
         return;
     }
-    case USBDEVFS_CLAIMINTERFACE:
+    case USBDEVFS_CLAIMINTERFACE: {
+        const int error = kernelDriverBound_ ? EBUSY : claimLocked(client, argument.as<unsigned>());
+        complete(client, error ? -1 : 0, error);
+        return;
+    }
     case USBDEVFS_RELEASEINTERFACE: {
-        const unsigned interface = argument.as<unsigned>();
-        int error = interface == 0 ? 0 : EINVAL;
-        if (request == USBDEVFS_CLAIMINTERFACE && !error)
-            error = kernelDriverBound_ ? EBUSY : claim(interface);
-        else if (!error)
-            releaseLocked();
+        const int error = releaseLocked(client, argument.as<unsigned>());
         complete(client, error ? -1 : 0, error);
         return;
     }
+    case USBDEVFS_CLEAR_HALT:
+        if (argument.as<unsigned>() == ft232r::BulkIn)
+            halted_ = false;
+        complete(client, 0);
+        return;
     case USBDEVFS_SETCONFIGURATION:
     case USBDEVFS_SETINTERFACE:
     case USBDEVFS_RESET:
     case USBDEVFS_RESETEP:
-    case USBDEVFS_CLEAR_HALT:
         complete(client, 0);
         return;
     default:
@@ -236,35 +271,51 @@ void EmulatedFt232r::answerDriverQueries(UMockdevIoctlClient *client, unsigned l
 }
 
 // The module's session is the claim: a module that is to fail its opening is left closed, and
-// the reset that libftdi sends next stalls.
-int EmulatedFt232r::claim(unsigned interface)
+// the reset that libftdi sends next stalls. A claimant whose connection has closed, though
+// umockdev has not let go of it yet, has no claim left to defend.
+int EmulatedFt232r::claimLocked(UMockdevIoctlClient *client, unsigned interface)
 {
     if (interface != 0)
         return EINVAL;
-    if (claimed_)
+    if (claimant_ == client)
         return 0;
+    if (claimant_ && umockdev_ioctl_client_get_connected(claimant_))
+        return EBUSY;
+    if (claimant_) {
+        dropUrbsLocked(claimant_);
+        endSessionLocked();
+    }
     if (!module_->setupFails(SetupStep::Open)) {
         if (!module_->open())
             return EBUSY;
         moduleOpen_ = true;
     }
-    claimed_ = true;
+    claimant_ = client;
+    received_.clear();
+    received_.restartTimer(Clock::now());
+    receiverWakes_.notify_all();
     return 0;
 }
 
-void EmulatedFt232r::releaseLocked()
+// Releasing the interface ends its transfers still in flight, as the kernel kills them.
+int EmulatedFt232r::releaseLocked(UMockdevIoctlClient *client, unsigned interface)
 {
-    claimed_ = false;
+    if (interface != 0 || claimant_ != client)
+        return EINVAL;
+    while (!inTransfers_.empty())
+        completeInLocked(-ENOENT);
+    endSessionLocked();
+    return 0;
+}
+
+void EmulatedFt232r::endSessionLocked()
+{
+    claimant_ = nullptr;
     if (moduleOpen_)
         module_->close();
     moduleOpen_ = false;
-}
-
-void EmulatedFt232r::clientVanished()
-{
-    std::lock_guard lock(mutex_);
-    dropUrbsLocked();
-    releaseLocked();
+    received_.clear();
+    halted_ = false;
 }
 
 void EmulatedFt232r::unplug()
@@ -274,13 +325,11 @@ void EmulatedFt232r::unplug()
         return;
     unplugged_ = true;
     // What is in flight ends with ENODEV and can still be reaped: libusb waits for it.
-    for (const Urb &urb : inTransfers_) {
-        urbOf(urb.data)->status = -ENODEV;
-        urbOf(urb.data)->actual_length = 0;
-        completed_.push_back(urb);
-    }
-    inTransfers_.clear();
-    releaseLocked();
+    for (Urb &urb : inTransfers_)
+        urb.filled = 0;
+    while (!inTransfers_.empty())
+        completeInLocked(-ENODEV);
+    endSessionLocked();
 }
 
 void EmulatedFt232r::submit(UMockdevIoctlClient *client, UMockdevIoctlData *arg)
@@ -303,31 +352,45 @@ void EmulatedFt232r::submit(UMockdevIoctlClient *client, UMockdevIoctlData *arg)
         complete(client, -1, urb->buffer_length < 0 ? EINVAL : EFAULT);
         return;
     }
+    const bool bulk = urb->type == USBDEVFS_URB_TYPE_BULK &&
+                      (urb->endpoint == ft232r::BulkIn || urb->endpoint == ft232r::BulkOut);
+    if (!bulk && urb->type != USBDEVFS_URB_TYPE_CONTROL) {
+        complete(client, -1, EINVAL);
+        return;
+    }
+    // The kernel claims the interface for a bulk transfer of a client that has not.
+    if (bulk && claimant_ != client) {
+        const int error = kernelDriverBound_ ? EBUSY : claimLocked(client, 0);
+        if (error) {
+            complete(client, -1, error);
+            return;
+        }
+    }
     g_object_ref(data); // held with the URB until it is reaped
     auto *buffer = static_cast<uint8_t *>(urb->buffer);
     urb->status = 0;
     urb->actual_length = 0;
-    const Urb pending{data, Clock::now()};
-    if (urb->type == USBDEVFS_URB_TYPE_CONTROL && urb->buffer_length >= 8) {
-        const Setup setup{buffer[0], buffer[1], static_cast<uint16_t>(buffer[2] | buffer[3] << 8),
-                          static_cast<uint16_t>(buffer[4] | buffer[5] << 8),
-                          static_cast<uint16_t>(std::min(buffer[6] | buffer[7] << 8,
-                                                         urb->buffer_length - 8))};
-        const int result = control(setup, buffer + 8);
+    const Urb pending{data, client};
+    if (urb->type == USBDEVFS_URB_TYPE_CONTROL) {
+        int result = -1;
+        if (urb->buffer_length >= 8) {
+            const Setup setup{
+                buffer[0], buffer[1], static_cast<uint16_t>(buffer[2] | buffer[3] << 8),
+                static_cast<uint16_t>(buffer[4] | buffer[5] << 8),
+                static_cast<uint16_t>(std::min(buffer[6] | buffer[7] << 8, urb->buffer_length - 8))};
+            result = control(setup, buffer + 8);
+        }
         urb->status = result < 0 ? -EPIPE : 0;
         urb->actual_length = std::max(result, 0);
         completed_.push_back(pending);
-    } else if (urb->type == USBDEVFS_URB_TYPE_BULK && urb->endpoint == ft232r::BulkOut) {
+    } else if (urb->endpoint == ft232r::BulkOut) {
         if (moduleOpen_)
             module_->receive(buffer, static_cast<size_t>(urb->buffer_length));
         urb->actual_length = urb->buffer_length;
         completed_.push_back(pending);
-    } else if (urb->type == USBDEVFS_URB_TYPE_BULK && urb->endpoint == ft232r::BulkIn) {
-        inTransfers_.push_back(pending);
     } else {
-        g_object_unref(data);
-        complete(client, -1, EINVAL);
-        return;
+        inTransfers_.push_back(pending);
+        serviceReceiveLocked(Clock::now());
     }
     complete(client, 0);
 }
@@ -356,18 +419,22 @@ void EmulatedFt232r::controlIoctl(UMockdevIoctlClient *client, UMockdevIoctlData
     complete(client, result < 0 ? -1 : result, result < 0 ? EPIPE : 0);
 }
 
+// The argument is the address of the URB itself; only its own client can cancel it. What the
+// transfer holds so far stays in it.
 void EmulatedFt232r::discard(UMockdevIoctlClient *client, UMockdevIoctlData *arg)
 {
     std::lock_guard lock(mutex_);
-    // The argument is the address of the URB itself.
     const auto address = reinterpret_cast<gulong>(*reinterpret_cast<void **>(arg->data));
-    const auto found = std::find_if(inTransfers_.begin(), inTransfers_.end(),
-                                    [&](const Urb &urb) { return urb.data->client_addr == address; });
+    const auto found = std::find_if(inTransfers_.begin(), inTransfers_.end(), [&](const Urb &urb) {
+        return urb.owner == client && urb.data->client_addr == address;
+    });
     if (found == inTransfers_.end()) {
         complete(client, -1, EINVAL);
         return;
     }
-    urbOf(found->data)->status = -ENOENT;
+    usbdevfs_urb *urb = urbOf(found->data);
+    urb->status = -ENOENT;
+    urb->actual_length = static_cast<int>(found->filled);
     completed_.push_back(*found);
     inTransfers_.erase(found);
     complete(client, 0);
@@ -379,15 +446,16 @@ void EmulatedFt232r::reap(UMockdevIoctlClient *client, UMockdevIoctlData *arg)
         std::chrono::microseconds pause{0};
         {
             std::lock_guard lock(mutex_);
+            const auto now = Clock::now();
             if (!unplugged_)
-                fillInTransfersLocked();
-            if (takeCompletedLocked(client, arg))
+                serviceReceiveLocked(now);
+            if (takeCompletedLocked(client, arg, now))
                 return;
             if (unplugged_) {
                 complete(client, -1, ENODEV);
                 return;
             }
-            pause = pauseBeforeNextLookLocked();
+            pause = pauseBeforeNextLookLocked(now);
         }
         if (look == 0)
             std::this_thread::sleep_for(pause);
@@ -395,71 +463,148 @@ void EmulatedFt232r::reap(UMockdevIoctlClient *client, UMockdevIoctlData *arg)
     complete(client, -1, EAGAIN);
 }
 
-bool EmulatedFt232r::takeCompletedLocked(UMockdevIoctlClient *client, UMockdevIoctlData *arg)
+// The client's oldest finished URB; a stalled reader gets none of its bulk IN ones.
+bool EmulatedFt232r::takeCompletedLocked(UMockdevIoctlClient *client, UMockdevIoctlData *arg,
+                                         Clock::time_point now)
 {
-    if (completed_.empty())
+    const bool stalled = readingStalledLocked(now);
+    const auto found = std::find_if(completed_.begin(), completed_.end(), [&](const Urb &urb) {
+        return urb.owner == client &&
+               !(stalled && urbOf(urb.data)->type == USBDEVFS_URB_TYPE_BULK &&
+                 urbOf(urb.data)->endpoint == ft232r::BulkIn);
+    });
+    if (found == completed_.end())
         return false;
     const Resolved pointer(arg, 0, sizeof(void *));
     if (!pointer)
         return false; // the client has gone: its URBs go with it
-    UMockdevIoctlData *data = completed_.front().data;
-    completed_.pop_front();
+    UMockdevIoctlData *data = found->data;
+    completed_.erase(found);
     umockdev_ioctl_data_set_ptr(pointer.get(), 0, data);
     complete(client, 0);
     g_object_unref(data);
     return true;
 }
 
-// A transfer in flight cannot end before its latency timer runs out (the module never fills
-// one sooner), so an empty reap may wait for that; with none in flight it waits a little.
-std::chrono::microseconds EmulatedFt232r::pauseBeforeNextLookLocked() const
+bool EmulatedFt232r::readingStalledLocked(Clock::time_point now) const
 {
-    if (inTransfers_.empty())
+    if (stallLasting_.count() <= 0 || now < stallsFrom_)
+        return false;
+    const auto since = now - stallsFrom_;
+    if (stallEvery_.count() <= 0)
+        return since < stallLasting_;
+    return since % stallEvery_ < stallLasting_;
+}
+
+// A transfer in flight ends with a full buffer or a short packet once the latency timer runs
+// out, so an empty reap may wait for that; with none in flight it waits a little.
+std::chrono::microseconds EmulatedFt232r::pauseBeforeNextLookLocked(Clock::time_point now) const
+{
+    if (inTransfers_.empty() || readingStalledLocked(now))
         return EmptyReapPause;
-    const auto due = inTransfers_.front().since + std::chrono::milliseconds(latencyMs_);
-    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(due - Clock::now());
+    const auto due = received_.flushDue(std::chrono::milliseconds(latencyMs_));
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(due - now);
     return std::clamp(left, std::chrono::microseconds(0), LongestReapPause);
 }
 
-// The oldest IN transfer ends when the module's bytes fill it, or when the latency timer runs
-// out with whatever has come (perhaps nothing but the status bytes).
-void EmulatedFt232r::fillInTransfersLocked()
+// The chip's UART goes on receiving while the module is open, read or not.
+void EmulatedFt232r::receive()
 {
-    while (!inTransfers_.empty()) {
-        const Urb &oldest = inTransfers_.front();
-        usbdevfs_urb *urb = urbOf(oldest.data);
-        const int length = urb->buffer_length;
-        const size_t room = static_cast<size_t>(length / ft232r::PacketSize * PacketData +
-                                                std::max(length % ft232r::PacketSize - 2, 0));
-        const size_t available = moduleOpen_ ? module_->queued() : 0;
-        const bool timedOut =
-            Clock::now() - oldest.since >= std::chrono::milliseconds(latencyMs_);
-        if (available < room && !timedOut)
-            return;
-        urb->actual_length = static_cast<int>(
-            fillPackets(static_cast<uint8_t *>(urb->buffer), static_cast<size_t>(length)));
-        urb->status = 0;
-        completed_.push_back(oldest);
-        inTransfers_.pop_front();
-        if (!inTransfers_.empty())
-            inTransfers_.front().since = std::max(inTransfers_.front().since, Clock::now());
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        if (!moduleOpen_) {
+            receiverWakes_.wait(lock);
+            continue;
+        }
+        receiverWakes_.wait_for(lock, ReceivePeriod);
+        forgetEndedClientsLocked();
+        if (!stopping_ && !unplugged_)
+            serviceReceiveLocked(Clock::now());
     }
 }
 
-size_t EmulatedFt232r::fillPackets(uint8_t *buffer, size_t length)
+// Takes what the module has sent since the last look into the receive buffer, handing full
+// packets to the transfers in flight as they form; what finds neither room nor a transfer is
+// lost. Then the oldest transfer gets its short packet if the latency timer has run out.
+void EmulatedFt232r::serviceReceiveLocked(Clock::time_point now)
 {
-    size_t used = 0;
-    while (length - used >= 2) {
-        std::memcpy(buffer + used, ft232r::ModemStatus, 2);
-        const size_t room = std::min<size_t>(length - used - 2, PacketData);
-        const size_t got = moduleOpen_ ? module_->take(buffer + used + 2, room) : 0;
-        used += 2 + got;
-        bytesToHost_ += got;
-        // A short packet ends the transfer.
-        if (got < PacketData)
-            break;
+    failInTransfersLocked();
+    std::vector<uint8_t> arriving;
+    if (moduleOpen_) {
+        arriving.resize(module_->queued());
+        arriving.resize(module_->take(arriving.data(), arriving.size()));
     }
-    return used;
+    size_t taken = 0;
+    for (;;) {
+        taken += received_.store(arriving.data() + taken, arriving.size() - taken);
+        const size_t held = received_.size();
+        shipPacketsLocked(now);
+        if (taken == arriving.size())
+            break;
+        if (received_.size() == held) {
+            received_.overrun(arriving.size() - taken);
+            break;
+        }
+    }
+    if (!halted_ && !inTransfers_.empty() &&
+        now >= received_.flushDue(std::chrono::milliseconds(latencyMs_)))
+        sendPacketLocked(now);
+}
+
+void EmulatedFt232r::shipPacketsLocked(Clock::time_point now)
+{
+    while (!halted_ && !inTransfers_.empty() && received_.holdsFullPacket())
+        sendPacketLocked(now);
+}
+
+// One packet into the oldest transfer, which a short packet or a full buffer ends.
+void EmulatedFt232r::sendPacketLocked(Clock::time_point now)
+{
+    Urb &oldest = inTransfers_.front();
+    usbdevfs_urb *urb = urbOf(oldest.data);
+    const auto length = static_cast<size_t>(urb->buffer_length);
+    if (length - oldest.filled < 2) {
+        completeInLocked(0);
+        return;
+    }
+    const size_t packet = received_.writePacket(static_cast<uint8_t *>(urb->buffer) + oldest.filled,
+                                                length - oldest.filled, now);
+    oldest.filled += packet;
+    bytesToHost_ += packet - 2;
+    if (packet < ReceiveBuffer::PacketSize || oldest.filled == length)
+        completeInLocked(0);
+}
+
+// An injected fault ends the oldest transfer before any packet reaches it; a halted endpoint
+// ends every transfer at once.
+void EmulatedFt232r::failInTransfersLocked()
+{
+    if (nextInFault_ && !inTransfers_.empty() && inTransfers_.front().filled == 0) {
+        switch (*nextInFault_) {
+        case InFault::Pipe:
+            halted_ = true;
+            break;
+        case InFault::Io:
+            completeInLocked(-EPROTO);
+            break;
+        case InFault::Overflow:
+            completeInLocked(-EOVERFLOW);
+            break;
+        }
+        nextInFault_.reset();
+    }
+    while (halted_ && !inTransfers_.empty())
+        completeInLocked(-EPIPE);
+}
+
+void EmulatedFt232r::completeInLocked(int status)
+{
+    const Urb oldest = inTransfers_.front();
+    inTransfers_.pop_front();
+    usbdevfs_urb *urb = urbOf(oldest.data);
+    urb->status = status;
+    urb->actual_length = static_cast<int>(oldest.filled);
+    completed_.push_back(oldest);
 }
 
 int EmulatedFt232r::control(const Setup &setup, uint8_t *data)
@@ -487,6 +632,10 @@ int EmulatedFt232r::standardRequest(const Setup &setup, uint8_t *data)
     case GetConfiguration:
         return copyOut({1}, data, setup.length);
     case ClearFeature:
+        // ENDPOINT_HALT of the bulk IN endpoint
+        if ((setup.requestType & 0x1f) == 0x02 && setup.value == 0 && setup.index == ft232r::BulkIn)
+            halted_ = false;
+        return 0;
     case SetConfiguration:
     case SetInterface:
         return 0;
@@ -535,6 +684,8 @@ int EmulatedFt232r::vendorRequest(const Setup &setup, uint8_t *data)
         // The chip's own view: 1 empties what the host sent, 2 what it holds for the host.
         if (moduleOpen_)
             module_->purge(setup.value != 1, setup.value != 2);
+        if (setup.value != 1)
+            received_.clear();
         return 0;
     case SioSetLatencyTimer:
         if ((setup.value & 0xff) == 0)
@@ -572,6 +723,33 @@ uint64_t EmulatedFt232r::bytesToHost() const
 {
     std::lock_guard lock(mutex_);
     return bytesToHost_;
+}
+
+uint64_t EmulatedFt232r::bytesDropped() const
+{
+    std::lock_guard lock(mutex_);
+    return received_.dropped();
+}
+
+void EmulatedFt232r::stallReading(std::chrono::milliseconds lasting, std::chrono::milliseconds every)
+{
+    std::lock_guard lock(mutex_);
+    stallsFrom_ = Clock::now();
+    stallLasting_ = lasting;
+    stallEvery_ = every;
+}
+
+void EmulatedFt232r::failNextIn(InFault fault)
+{
+    std::lock_guard lock(mutex_);
+    nextInFault_ = fault;
+}
+
+int EmulatedFt232r::clients()
+{
+    std::lock_guard lock(mutex_);
+    forgetEndedClientsLocked();
+    return static_cast<int>(clients_.size());
 }
 
 double EmulatedFt232r::baudRate(uint16_t value, uint16_t index)

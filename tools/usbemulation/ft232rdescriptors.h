@@ -16,8 +16,11 @@ inline constexpr uint16_t DeviceRelease = 0x0600; // bcdDevice of an FT232R
 inline constexpr uint8_t BulkIn = 0x81;
 inline constexpr uint8_t BulkOut = 0x02;
 inline constexpr int PacketSize = 64;
-// Every bulk IN packet starts with the two modem-status bytes.
+// Every bulk IN packet starts with the two status bytes: the modem status, then the line
+// status (transmitter empty, plus the error bits below while one occurred).
 inline constexpr uint8_t ModemStatus[2] = {0x01, 0x60};
+inline constexpr uint8_t Overrun = 0x02, ParityError = 0x04, FramingError = 0x08,
+                         BreakInterrupt = 0x10;
 
 enum StringIndex : uint8_t { Languages = 0, Manufacturer = 1, Product = 2, Serial = 3 };
 

@@ -1,11 +1,14 @@
 #include "tools/usbemulation/usbemulator.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
 #include <link.h>
+#include <sys/stat.h>
 
 #include <umockdev.h>
 
@@ -18,17 +21,6 @@ namespace usbemulation {
 namespace {
 
 namespace sim = platform::ftd2xx::sim;
-
-gboolean onIoctl(UMockdevIoctlBase *, UMockdevIoctlClient *client, gpointer chip)
-{
-    static_cast<EmulatedFt232r *>(chip)->handleIoctl(client);
-    return TRUE;
-}
-
-void onClientVanished(UMockdevIoctlBase *, UMockdevIoctlClient *, gpointer chip)
-{
-    static_cast<EmulatedFt232r *>(chip)->clientVanished();
-}
 
 std::string hex(const std::vector<uint8_t> &bytes)
 {
@@ -56,6 +48,53 @@ std::string describeDevice(const std::string &sysPath, int address, const std::s
            "\nA: speed=12\\n\nA: idVendor=0403\\n\nA: idProduct=6001\\n\nA: bcdDevice=0600\\n" +
            "\nA: manufacturer=FTDI\\n\nA: product=" + product + "\\n\nA: serial=" + serial +
            "\\n\nH: descriptors=" + hex(ft232r::sysfsDescriptors()) + "\n";
+}
+
+} // namespace
+
+// umockdev may still be calling a handler when the bus lets go of its chip (its worker thread
+// serves every node and outlives the testbed for a moment). The handler reaches the chip only
+// through the gate, which the bus closes first; the gate itself lives as long as the handler's
+// connection, which umockdev keeps while it calls it.
+struct ChipGate
+{
+    std::mutex mutex;
+    EmulatedFt232r *chip = nullptr;
+};
+
+namespace {
+
+// A node whose chip is gone answers as an unplugged device.
+gboolean onIoctl(UMockdevIoctlBase *, UMockdevIoctlClient *client, gpointer gate)
+{
+    auto &open = *static_cast<ChipGate *>(gate);
+    std::lock_guard lock(open.mutex);
+    if (open.chip)
+        open.chip->handleIoctl(client);
+    else
+        umockdev_ioctl_client_complete(client, -1, ENODEV);
+    return TRUE;
+}
+
+void freeGate(gpointer gate, GClosure *)
+{
+    std::unique_ptr<ChipGate>(static_cast<ChipGate *>(gate)).reset();
+}
+
+void closeGate(UMockdevIoctlBase *handler, ChipGate *gate)
+{
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->chip = nullptr;
+    }
+    g_signal_handlers_disconnect_by_data(handler, gate);
+}
+
+std::string nodeOf(int address)
+{
+    char node[32];
+    std::snprintf(node, sizeof node, "/dev/bus/usb/001/%03d", address);
+    return node;
 }
 
 } // namespace
@@ -96,9 +135,11 @@ UsbEmulator::~UsbEmulator()
 
 void UsbEmulator::releaseBus()
 {
-    // The testbed's worker calls the chips: it goes first.
-    for (const Attached &attached : attached_)
-        umockdev_testbed_detach_ioctl(testbed_, attached.node.c_str(), nullptr);
+    for (const Attached &attached : attached_) {
+        if (attached.onNode)
+            umockdev_testbed_detach_ioctl(testbed_, attached.node.c_str(), nullptr);
+        closeGate(attached.handler, attached.gate);
+    }
     g_object_unref(testbed_);
     for (Attached &attached : attached_) {
         g_object_unref(attached.handler);
@@ -135,38 +176,91 @@ std::string UsbEmulator::rootDirectory() const
     return text;
 }
 
+// The kernel's way: the address after the last one given that no device holds now.
+int UsbEmulator::takeAddressLocked()
+{
+    for (int tries = FirstAddress; tries <= LastAddress; ++tries) {
+        const int address = nextAddress_;
+        nextAddress_ = address == LastAddress ? FirstAddress : address + 1;
+        const std::string node = nodeOf(address);
+        const bool taken = std::any_of(slots_.begin(), slots_.end(), [&](const Slot &slot) {
+            return slot.chip && slot.node == node;
+        });
+        if (!taken)
+            return address;
+    }
+    throw std::runtime_error("no USB address is free");
+}
+
 void UsbEmulator::plugLocked(Slot &slot)
 {
-    const int address = nextAddress_++;
-    char node[32];
-    std::snprintf(node, sizeof node, "/dev/bus/usb/001/%03d", address);
+    const int address = takeAddressLocked();
+    const std::string node = nodeOf(address);
     const std::string serial = std::to_string(slot.module->serial());
-    auto chip = std::make_unique<EmulatedFt232r>(slot.module, serial);
-    UMockdevIoctlBase *handler = umockdev_ioctl_base_new();
-    g_signal_connect(handler, "handle-ioctl", G_CALLBACK(onIoctl), chip.get());
-    g_signal_connect(handler, "client-vanished", G_CALLBACK(onClientVanished), chip.get());
+    Attached attached{std::make_unique<EmulatedFt232r>(slot.module, serial),
+                      umockdev_ioctl_base_new(), nullptr, node, false};
+    attached.gate = std::make_unique<ChipGate>().release();
+    attached.gate->chip = attached.chip.get();
+    g_signal_connect_data(attached.handler, "handle-ioctl", G_CALLBACK(onIoctl), attached.gate,
+                          freeGate, GConnectFlags{});
     GError *error = nullptr;
     // The node answers before udev announces it, so that an open right after "add" works.
-    if (!umockdev_testbed_attach_ioctl(testbed_, node, handler, &error) ||
-        !umockdev_testbed_add_from_string(
+    attached.onNode = umockdev_testbed_attach_ioctl(testbed_, node.c_str(), attached.handler,
+                                                    &error);
+    if (attached.onNode && failNextPlug_)
+        error = g_error_new_literal(G_FILE_ERROR, G_FILE_ERROR_FAILED, "a plug made to fail");
+    else if (attached.onNode)
+        umockdev_testbed_add_from_string(
             testbed_,
             describeDevice(slot.sysPath, address, slot.module->description(), serial).c_str(),
-            &error)) {
-        const std::string message = error ? error->message : "unknown error";
+            &error);
+    failNextPlug_ = false;
+    if (error) {
+        const std::string message = error->message;
         g_clear_error(&error);
-        g_object_unref(handler);
+        if (attached.onNode)
+            umockdev_testbed_detach_ioctl(testbed_, node.c_str(), nullptr);
+        closeGate(attached.handler, attached.gate);
+        g_object_unref(attached.handler);
+        // The address was never used: the next chip takes it.
+        nextAddress_ = address;
         throw std::runtime_error("umockdev cannot add the chip: " + message);
     }
-    slot.chip = chip.get();
-    slot.chips.push_back(chip.get());
-    attached_.push_back({std::move(chip), handler, node});
+    slot.chip = attached.chip.get();
+    slot.node = node;
+    slot.chips.push_back(attached.chip.get());
+    attached_.push_back(std::move(attached));
+    applyAccessLocked(slot);
+}
+
+// A chip that cannot come back is reported once, and tried again at the next look.
+void UsbEmulator::tryPlugLocked(Slot &slot)
+{
+    try {
+        plugLocked(slot);
+        slot.failing = false;
+    } catch (const std::exception &error) {
+        if (!slot.failing) {
+            ++failedPlugs_;
+            std::fprintf(stderr, "usb emulator: the chip of module %d stays out: %s\n",
+                         slot.module->index() + 1, error.what());
+        }
+        slot.failing = true;
+    }
 }
 
 void UsbEmulator::unplugLocked(Slot &slot)
 {
     // Transfers end before the device goes: a blocking libusb read must see ENODEV first.
     slot.chip->unplug();
+    const auto attached = std::find_if(attached_.begin(), attached_.end(), [&](const Attached &a) {
+        return a.chip.get() == slot.chip;
+    });
+    // Its clients keep their connections (answered ENODEV); nobody new reaches it.
+    umockdev_testbed_detach_ioctl(testbed_, slot.node.c_str(), nullptr);
+    attached->onNode = false;
     slot.chip = nullptr;
+    slot.node.clear();
     umockdev_testbed_uevent(testbed_, slot.sysPath.c_str(), "remove");
     umockdev_testbed_remove_device(testbed_, slot.sysPath.c_str());
 }
@@ -180,7 +274,9 @@ void UsbEmulator::followModules()
         if (gone && slot.chip)
             unplugLocked(slot);
         else if (!gone && !slot.chip)
-            plugLocked(slot);
+            tryPlugLocked(slot);
+        else if (gone)
+            slot.failing = false;
     }
 }
 
@@ -192,6 +288,14 @@ void UsbEmulator::watch()
         followModules();
         lock.lock();
     }
+}
+
+bool UsbEmulator::applyAccessLocked(const Slot &slot)
+{
+    if (slot.node.empty())
+        return true;
+    const std::string path = rootDirectory() + slot.node;
+    return chmod(path.c_str(), slot.refused ? 0 : 0666) == 0;
 }
 
 std::vector<EmulatedFt232r::SioRequest> UsbEmulator::sioRequests(int module) const
@@ -217,6 +321,55 @@ int UsbEmulator::chipsMade() const
 {
     std::lock_guard lock(mutex_);
     return static_cast<int>(attached_.size());
+}
+
+
+uint64_t UsbEmulator::bytesDropped(int module) const
+{
+    std::lock_guard lock(mutex_);
+    uint64_t bytes = 0;
+    if (module >= 0 && static_cast<size_t>(module) < slots_.size())
+        for (const EmulatedFt232r *chip : slots_[static_cast<size_t>(module)].chips)
+            bytes += chip->bytesDropped();
+    return bytes;
+}
+
+EmulatedFt232r *UsbEmulator::chip(int module) const
+{
+    std::lock_guard lock(mutex_);
+    if (module < 0 || static_cast<size_t>(module) >= slots_.size())
+        return nullptr;
+    return slots_[static_cast<size_t>(module)].chip;
+}
+
+std::string UsbEmulator::node(int module) const
+{
+    std::lock_guard lock(mutex_);
+    if (module < 0 || static_cast<size_t>(module) >= slots_.size())
+        return {};
+    return slots_[static_cast<size_t>(module)].node;
+}
+
+bool UsbEmulator::refuseAccess(int module, bool refused)
+{
+    std::lock_guard lock(mutex_);
+    if (module < 0 || static_cast<size_t>(module) >= slots_.size())
+        return false;
+    Slot &slot = slots_[static_cast<size_t>(module)];
+    slot.refused = refused;
+    return applyAccessLocked(slot);
+}
+
+int UsbEmulator::failedPlugs() const
+{
+    std::lock_guard lock(mutex_);
+    return failedPlugs_;
+}
+
+void UsbEmulator::failNextPlug()
+{
+    std::lock_guard lock(mutex_);
+    failNextPlug_ = true;
 }
 
 } // namespace usbemulation

@@ -21,7 +21,7 @@ timeval timevalOf(std::chrono::milliseconds wait)
 
 } // namespace
 
-AfterTransfer afterTransfer(libusb_transfer_status status, int failuresInARow)
+AfterTransfer afterTransfer(libusb_transfer_status status, bool repeated)
 {
     switch (status) {
     case LIBUSB_TRANSFER_COMPLETED:
@@ -30,11 +30,10 @@ AfterTransfer afterTransfer(libusb_transfer_status status, int failuresInARow)
     case LIBUSB_TRANSFER_CANCELLED:
         return AfterTransfer::Retire;
     case LIBUSB_TRANSFER_STALL:
-        return failuresInARow == 0 ? AfterTransfer::ClearHaltAndResubmit
-                                   : AfterTransfer::DeviceLost;
+        return repeated ? AfterTransfer::DeviceLost : AfterTransfer::ClearHaltAndResubmit;
     case LIBUSB_TRANSFER_ERROR:
     case LIBUSB_TRANSFER_OVERFLOW:
-        return failuresInARow == 0 ? AfterTransfer::Resubmit : AfterTransfer::DeviceLost;
+        return repeated ? AfterTransfer::DeviceLost : AfterTransfer::Resubmit;
     case LIBUSB_TRANSFER_NO_DEVICE:
         return AfterTransfer::DeviceLost;
     }
@@ -144,16 +143,17 @@ void UsbReadTransfers::onCompleted(Slot &slot)
     // What came before a failure counts; nothing counts once receiving was cancelled.
     if (transfer->status != LIBUSB_TRANSFER_CANCELLED && transfer->actual_length > 0)
         deliver(slot, transfer->actual_length);
-    AfterTransfer next = afterTransfer(transfer->status, slot.failuresInARow);
+    AfterTransfer next;
+    {
+        std::lock_guard lock(mutex_);
+        next = afterTransfer(transfer->status, repeatsAFailureLocked(slot, transfer->status));
+    }
     if (next == AfterTransfer::ClearHaltAndResubmit &&
         libusb_clear_halt(handle_, endpoint_) == LIBUSB_ERROR_NO_DEVICE)
         next = AfterTransfer::DeviceLost;
     bool lostNow = false;
     {
         std::lock_guard lock(mutex_);
-        const bool failed = transfer->status != LIBUSB_TRANSFER_COMPLETED &&
-                            transfer->status != LIBUSB_TRANSFER_TIMED_OUT;
-        slot.failuresInARow = failed ? slot.failuresInARow + 1 : 0;
         if (next == AfterTransfer::DeviceLost && !lost_) {
             lost_ = true;
             running_ = false;
@@ -195,8 +195,32 @@ void UsbReadTransfers::deliver(Slot &slot, int length)
         sink->received(slot.buffer.data(), bytes, errors);
 }
 
+bool UsbReadTransfers::repeatsAFailureLocked(const Slot &slot, libusb_transfer_status status)
+{
+    switch (status) {
+    case LIBUSB_TRANSFER_COMPLETED:
+    case LIBUSB_TRANSFER_TIMED_OUT:
+        completedInEpisode_ = true;
+        return false;
+    case LIBUSB_TRANSFER_STALL:
+    case LIBUSB_TRANSFER_ERROR:
+    case LIBUSB_TRANSFER_OVERFLOW:
+        break;
+    default:
+        return false;
+    }
+    if (slot.episode != episode_)
+        return false; // in flight when the episode began
+    if (!completedInEpisode_)
+        return true;
+    ++episode_;
+    completedInEpisode_ = false;
+    return false;
+}
+
 bool UsbReadTransfers::submitLocked(Slot &slot)
 {
+    slot.episode = episode_;
     if (libusb_submit_transfer(slot.transfer) != LIBUSB_SUCCESS) {
         if (slot.submitted)
             endLocked(slot);

@@ -15,11 +15,11 @@ namespace platform::ftd2xx {
 
 class ReceiveSink;
 
-// What becomes of a read transfer that has ended with `status`, after `failuresInARow` failed
-// ends of the same transfer just before it. A stall is cleared and an I/O error or an overflow
-// tried again, once each; a second failure in a row, or an unplug, loses the device.
+// What becomes of a read transfer that has ended with `status`; `repeated` when the device had
+// failed before without a transfer completing since. A stall is cleared and an I/O error or an
+// overflow tried again, once; a repeated failure, or an unplug, loses the device.
 enum class AfterTransfer { Resubmit, ClearHaltAndResubmit, Retire, DeviceLost };
-AfterTransfer afterTransfer(libusb_transfer_status status, int failuresInARow);
+AfterTransfer afterTransfer(libusb_transfer_status status, bool repeated);
 
 // The bulk IN side of a chip: several asynchronous transfers kept in flight on a libusb handle,
 // as a kernel serial driver keeps its read URBs, so that the chip always has a read pending
@@ -31,7 +31,7 @@ AfterTransfer afterTransfer(libusb_transfer_status status, int failuresInARow);
 class UsbReadTransfers
 {
 public:
-    static constexpr int DefaultTransfers = 64;
+    static constexpr int DefaultTransfers = 128;
     static constexpr int PacketsPerTransfer = 4;
 
     UsbReadTransfers(libusb_context *context, libusb_device_handle *handle, uint8_t endpoint,
@@ -55,12 +55,13 @@ private:
         UsbReadTransfers *owner = nullptr;
         libusb_transfer *transfer = nullptr;
         std::vector<uint8_t> buffer;
-        int failuresInARow = 0;
+        unsigned episode = 0; // the failure episode it was last submitted in
         bool submitted = false;
     };
 
     static void LIBUSB_CALL completed(libusb_transfer *transfer);
     void onCompleted(Slot &slot);
+    bool repeatsAFailureLocked(const Slot &slot, libusb_transfer_status status);
     void deliver(Slot &slot, int length);
     // Submits the slot while receiving; false when it cannot be (the device is gone).
     bool submitLocked(Slot &slot);
@@ -78,6 +79,11 @@ private:
     bool running_ = false;
     bool lost_ = false;
     int inFlight_ = 0;
+    // A failure starts an episode; the transfers that were in flight then (a halted endpoint
+    // fails them all at once) belong to it. One that was submitted after it and fails before any
+    // transfer has completed repeats it.
+    unsigned episode_ = 0;
+    bool completedInEpisode_ = true;
 };
 
 } // namespace platform::ftd2xx

@@ -7,31 +7,31 @@ namespace {
 using platform::ftd2xx::AfterTransfer;
 using platform::ftd2xx::afterTransfer;
 
-// One transient failure is survived, a second in a row is not; an unplug never is.
+// One transient failure is survived, a repeated one is not; an unplug never is.
 TEST(AfterTransfer, ClearsAStallRetriesAnErrorOnceAndGivesUpOnUnplug)
 {
     struct Case
     {
         libusb_transfer_status status;
-        int failuresInARow;
+        bool repeated;
         AfterTransfer expected;
     };
     const Case cases[] = {
-        {LIBUSB_TRANSFER_COMPLETED, 0, AfterTransfer::Resubmit},
-        {LIBUSB_TRANSFER_COMPLETED, 1, AfterTransfer::Resubmit},
-        {LIBUSB_TRANSFER_TIMED_OUT, 0, AfterTransfer::Resubmit},
-        {LIBUSB_TRANSFER_CANCELLED, 0, AfterTransfer::Retire},
-        {LIBUSB_TRANSFER_STALL, 0, AfterTransfer::ClearHaltAndResubmit},
-        {LIBUSB_TRANSFER_STALL, 1, AfterTransfer::DeviceLost},
-        {LIBUSB_TRANSFER_ERROR, 0, AfterTransfer::Resubmit},
-        {LIBUSB_TRANSFER_ERROR, 1, AfterTransfer::DeviceLost},
-        {LIBUSB_TRANSFER_OVERFLOW, 0, AfterTransfer::Resubmit},
-        {LIBUSB_TRANSFER_OVERFLOW, 1, AfterTransfer::DeviceLost},
-        {LIBUSB_TRANSFER_NO_DEVICE, 0, AfterTransfer::DeviceLost},
+        {LIBUSB_TRANSFER_COMPLETED, false, AfterTransfer::Resubmit},
+        {LIBUSB_TRANSFER_COMPLETED, true, AfterTransfer::Resubmit},
+        {LIBUSB_TRANSFER_TIMED_OUT, false, AfterTransfer::Resubmit},
+        {LIBUSB_TRANSFER_CANCELLED, false, AfterTransfer::Retire},
+        {LIBUSB_TRANSFER_STALL, false, AfterTransfer::ClearHaltAndResubmit},
+        {LIBUSB_TRANSFER_STALL, true, AfterTransfer::DeviceLost},
+        {LIBUSB_TRANSFER_ERROR, false, AfterTransfer::Resubmit},
+        {LIBUSB_TRANSFER_ERROR, true, AfterTransfer::DeviceLost},
+        {LIBUSB_TRANSFER_OVERFLOW, false, AfterTransfer::Resubmit},
+        {LIBUSB_TRANSFER_OVERFLOW, true, AfterTransfer::DeviceLost},
+        {LIBUSB_TRANSFER_NO_DEVICE, false, AfterTransfer::DeviceLost},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(afterTransfer(c.status, c.failuresInARow), c.expected)
-            << "status " << c.status << " after " << c.failuresInARow;
+        EXPECT_EQ(afterTransfer(c.status, c.repeated), c.expected)
+            << "status " << c.status << (c.repeated ? " repeated" : "");
 }
 
 } // namespace

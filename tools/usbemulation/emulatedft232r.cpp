@@ -103,7 +103,8 @@ EmulatedFt232r::~EmulatedFt232r()
         stopping_ = true;
     }
     receiverWakes_.notify_all();
-    receiver_.join();
+    if (receiver_.joinable())
+        receiver_.join();
     std::lock_guard lock(mutex_);
     dropUrbsLocked(nullptr);
     endSessionLocked();
@@ -320,16 +321,22 @@ void EmulatedFt232r::endSessionLocked()
 
 void EmulatedFt232r::unplug()
 {
-    std::lock_guard lock(mutex_);
-    if (unplugged_)
-        return;
-    unplugged_ = true;
-    // What is in flight ends with ENODEV and can still be reaped: libusb waits for it.
-    for (Urb &urb : inTransfers_)
-        urb.filled = 0;
-    while (!inTransfers_.empty())
-        completeInLocked(-ENODEV);
-    endSessionLocked();
+    {
+        std::lock_guard lock(mutex_);
+        if (unplugged_)
+            return;
+        unplugged_ = true;
+        stopping_ = true;
+        // What is in flight ends with ENODEV and can still be reaped: libusb waits for it.
+        for (Urb &urb : inTransfers_)
+            urb.filled = 0;
+        while (!inTransfers_.empty())
+            completeInLocked(-ENODEV);
+        endSessionLocked();
+    }
+    receiverWakes_.notify_all();
+    if (receiver_.joinable())
+        receiver_.join();
 }
 
 void EmulatedFt232r::submit(UMockdevIoctlClient *client, UMockdevIoctlData *arg)

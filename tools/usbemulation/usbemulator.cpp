@@ -303,7 +303,12 @@ void UsbEmulator::watch()
     std::unique_lock lock(mutex_);
     while (!stop_.wait_for(lock, FollowPeriod, [this] { return stopping_; })) {
         lock.unlock();
-        followModules();
+        // Nothing the bus meets ends the program it serves.
+        try {
+            followModules();
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "usb emulator: %s\n", error.what());
+        }
         lock.lock();
     }
 }

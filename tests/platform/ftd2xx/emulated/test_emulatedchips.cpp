@@ -21,6 +21,7 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <unistd.h>
@@ -34,7 +35,6 @@
 #include "platform/ftd2xx/usbdevice.h"
 #include "platform/win/messagehook.h"
 #include "support/namedcase.h"
-#include "support/emulatedusbmain.h"
 #include "support/readmodelcases.h"
 #include "tools/usbemulation/usbemulator.h"
 
@@ -440,7 +440,20 @@ TEST_F(EmulatedChips, TheEmulatorToolRunsAProgramOnEmulatedChips)
 
 } // namespace
 
+// The emulated bus reaches this process only through umockdev's preload library, which must be
+// there from the start: the tests run again under it.
 int main(int argc, char **argv)
 {
-    return testsupport::runUnderUsbEmulation(argc, argv);
+    const char *preload = std::getenv("LD_PRELOAD");
+    if (!preload || !std::strstr(preload, "libumockdev-preload")) {
+        setenv("LD_PRELOAD", UsbEmulator::preloadList().c_str(), 1);
+        execv("/proc/self/exe", argv);
+        std::perror("cannot run again under umockdev's preload library");
+        return 1;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
 }

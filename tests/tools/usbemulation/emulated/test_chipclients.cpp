@@ -113,6 +113,8 @@ TEST_F(ChipClients, AProgramKilledWhileItStreamsLeavesTheChipToTheNext)
         ASSERT_TRUE(moduleClosedSoon()) << "round " << round;
     }
     EXPECT_EQ(emulator->chip(0)->clients(), 0);
+    Streamer last;
+    EXPECT_TRUE(last.waitForReadings(500)) << last.output() << last.errors();
 }
 
 TEST_F(ChipClients, ASecondProgramIsRefusedTheChipWhileTheFirstStreamsOn)

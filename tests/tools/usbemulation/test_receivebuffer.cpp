@@ -41,6 +41,12 @@ TEST(ReceiveBuffer, AByteThatFindsItFullIsLostAndTheNextPacketSaysSo)
     buffer.overrun(0);
     ASSERT_EQ(buffer.writePacket(packet.data(), packet.size(), Now), ReceiveBuffer::PacketSize);
     EXPECT_EQ(packet[1], ft232r::ModemStatus[1]) << "nothing was lost";
+
+    buffer.overrun(1);
+    buffer.clear();
+    ASSERT_EQ(buffer.writePacket(packet.data(), packet.size(), Now), 2u);
+    EXPECT_EQ(packet[1], ft232r::ModemStatus[1]) << "the purge took the loss with it";
+    EXPECT_EQ(buffer.dropped(), 45u);
 }
 
 // Packets take the bytes in order, as many as the room and one packet allow; an empty buffer

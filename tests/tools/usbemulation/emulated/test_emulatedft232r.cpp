@@ -365,24 +365,26 @@ TEST_F(EmulatedFt232rTest, APlugThatFailsIsReportedAndTriedAgain)
 
 // Without the rights to the node, libusb cannot open the chip: the error a user meets without the
 // udev rule. Root passes every permission, so the test opens as an ordinary user.
-TEST_F(EmulatedFt232rTest, ARefusedNodeCannotBeOpenedByAnOrdinaryUser)
+// Without the rights to the node, libusb lists the chip but cannot open it: what a user meets
+// without the udev rule. Root passes every permission, so the test takes an ordinary user's.
+TEST_F(EmulatedFt232rTest, ARefusedNodeIsListedButCannotBeOpenedByAnOrdinaryUser)
 {
-    libusb_device **list = nullptr;
-    ASSERT_EQ(libusb_get_device_list(context, &list), 1);
-    libusb_device *device = list[0];
-    libusb_device_handle *handle = nullptr;
     ASSERT_TRUE(emulator->refuseAccess(0, true));
+    libusb_device **list = nullptr;
+    libusb_device_handle *handle = nullptr;
     {
         testsupport::OrdinaryFileUser user;
         SKIP_UNLESS_ORDINARY(user);
-        EXPECT_EQ(libusb_open(device, &handle), LIBUSB_ERROR_ACCESS);
+        ASSERT_EQ(libusb_get_device_list(context, &list), 1);
+        EXPECT_EQ(libusb_open(list[0], &handle), LIBUSB_ERROR_ACCESS);
     }
     ASSERT_TRUE(emulator->refuseAccess(0, false));
     {
         testsupport::OrdinaryFileUser user;
-        ASSERT_EQ(libusb_open(device, &handle), 0);
+        EXPECT_EQ(libusb_open(list[0], &handle), 0);
     }
-    libusb_close(handle);
+    if (handle)
+        libusb_close(handle);
     libusb_free_device_list(list, 1);
 }
 

@@ -527,9 +527,10 @@ void EmulatedFt232r::serviceReceiveLocked(Clock::time_point now)
             break;
         }
     }
-    if (!halted_ && !inTransfers_.empty() &&
-        now >= received_.flushDue(control_.latency()))
-        sendPacketLocked(now);
+    // The timer ran out at `due`: a look that comes a little late does not stretch its period.
+    const auto due = received_.flushDue(control_.latency());
+    if (!halted_ && !inTransfers_.empty() && now >= due)
+        sendPacketLocked(now - due < control_.latency() ? due : now);
 }
 
 void EmulatedFt232r::shipPacketsLocked(Clock::time_point now)

@@ -18,7 +18,6 @@ namespace usbemulation {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using platform::ftd2xx::sim::SetupStep;
 
 constexpr int FullSpeed = 2; // USB_SPEED_FULL
 constexpr char KernelDriver[] = "ftdi_sio";
@@ -62,36 +61,11 @@ usbdevfs_urb *urbOf(UMockdevIoctlData *data)
     return reinterpret_cast<usbdevfs_urb *>(data->data);
 }
 
-SetupStep stepOf(uint8_t request, uint16_t value)
-{
-    switch (request) {
-    case EmulatedFt232r::SioReset:
-        return value == 0 ? SetupStep::Open : SetupStep::None;
-    case EmulatedFt232r::SioSetBaudRate:
-        return SetupStep::BaudRate;
-    case EmulatedFt232r::SioSetData:
-        return SetupStep::DataCharacteristics;
-    case EmulatedFt232r::SioSetFlowControl:
-        return SetupStep::FlowControl;
-    case EmulatedFt232r::SioSetLatencyTimer:
-        return SetupStep::LatencyTimer;
-    default:
-        return SetupStep::None;
-    }
-}
-
-int copyOut(const std::vector<uint8_t> &bytes, uint8_t *data, uint16_t length)
-{
-    const size_t count = std::min<size_t>(bytes.size(), length);
-    std::memcpy(data, bytes.data(), count);
-    return static_cast<int>(count);
-}
-
 } // namespace
 
 EmulatedFt232r::EmulatedFt232r(std::shared_ptr<platform::ftd2xx::sim::SimDevice> module,
                                std::string serial)
-    : module_(std::move(module)), serial_(std::move(serial))
+    : module_(module), control_(std::move(module), std::move(serial))
 {
     receiver_ = std::thread([this] { receive(); });
 }
@@ -103,7 +77,8 @@ EmulatedFt232r::~EmulatedFt232r()
         stopping_ = true;
     }
     receiverWakes_.notify_all();
-    receiver_.join();
+    if (receiver_.joinable())
+        receiver_.join();
     std::lock_guard lock(mutex_);
     dropUrbsLocked(nullptr);
     endSessionLocked();
@@ -285,7 +260,7 @@ int EmulatedFt232r::claimLocked(UMockdevIoctlClient *client, unsigned interface)
         dropUrbsLocked(claimant_);
         endSessionLocked();
     }
-    if (!module_->setupFails(SetupStep::Open)) {
+    if (!module_->setupFails(platform::ftd2xx::sim::SetupStep::Open)) {
         if (!module_->open())
             return EBUSY;
         moduleOpen_ = true;
@@ -320,16 +295,22 @@ void EmulatedFt232r::endSessionLocked()
 
 void EmulatedFt232r::unplug()
 {
-    std::lock_guard lock(mutex_);
-    if (unplugged_)
-        return;
-    unplugged_ = true;
-    // What is in flight ends with ENODEV and can still be reaped: libusb waits for it.
-    for (Urb &urb : inTransfers_)
-        urb.filled = 0;
-    while (!inTransfers_.empty())
-        completeInLocked(-ENODEV);
-    endSessionLocked();
+    {
+        std::lock_guard lock(mutex_);
+        if (unplugged_)
+            return;
+        unplugged_ = true;
+        stopping_ = true;
+        // What is in flight ends with ENODEV and can still be reaped: libusb waits for it.
+        for (Urb &urb : inTransfers_)
+            urb.filled = 0;
+        while (!inTransfers_.empty())
+            completeInLocked(-ENODEV);
+        endSessionLocked();
+    }
+    receiverWakes_.notify_all();
+    if (receiver_.joinable())
+        receiver_.join();
 }
 
 void EmulatedFt232r::submit(UMockdevIoctlClient *client, UMockdevIoctlData *arg)
@@ -374,7 +355,7 @@ void EmulatedFt232r::submit(UMockdevIoctlClient *client, UMockdevIoctlData *arg)
     if (urb->type == USBDEVFS_URB_TYPE_CONTROL) {
         int result = -1;
         if (urb->buffer_length >= 8) {
-            const Setup setup{
+            const Ft232rControl::Setup setup{
                 buffer[0], buffer[1], static_cast<uint16_t>(buffer[2] | buffer[3] << 8),
                 static_cast<uint16_t>(buffer[4] | buffer[5] << 8),
                 static_cast<uint16_t>(std::min(buffer[6] | buffer[7] << 8, urb->buffer_length - 8))};
@@ -408,7 +389,7 @@ void EmulatedFt232r::controlIoctl(UMockdevIoctlClient *client, UMockdevIoctlData
         return;
     }
     const auto &transfer = call.as<usbdevfs_ctrltransfer>();
-    const Setup setup{transfer.bRequestType, transfer.bRequest, transfer.wValue, transfer.wIndex,
+    const Ft232rControl::Setup setup{transfer.bRequestType, transfer.bRequest, transfer.wValue, transfer.wIndex,
                       transfer.wLength};
     if (setup.length > 0 &&
         !Resolved(call.get(), offsetof(usbdevfs_ctrltransfer, data), setup.length)) {
@@ -502,7 +483,7 @@ std::chrono::microseconds EmulatedFt232r::pauseBeforeNextLookLocked(Clock::time_
 {
     if (inTransfers_.empty() || readingStalledLocked(now))
         return EmptyReapPause;
-    const auto due = received_.flushDue(std::chrono::milliseconds(latencyMs_));
+    const auto due = received_.flushDue(control_.latency());
     const auto left = std::chrono::duration_cast<std::chrono::microseconds>(due - now);
     return std::clamp(left, std::chrono::microseconds(0), LongestReapPause);
 }
@@ -546,9 +527,10 @@ void EmulatedFt232r::serviceReceiveLocked(Clock::time_point now)
             break;
         }
     }
-    if (!halted_ && !inTransfers_.empty() &&
-        now >= received_.flushDue(std::chrono::milliseconds(latencyMs_)))
-        sendPacketLocked(now);
+    // The timer ran out at `due`: a look that comes a little late does not stretch its period.
+    const auto due = received_.flushDue(control_.latency());
+    if (!halted_ && !inTransfers_.empty() && now >= due)
+        sendPacketLocked(now - due < control_.latency() ? due : now);
 }
 
 void EmulatedFt232r::shipPacketsLocked(Clock::time_point now)
@@ -607,116 +589,24 @@ void EmulatedFt232r::completeInLocked(int status)
     completed_.push_back(oldest);
 }
 
-int EmulatedFt232r::control(const Setup &setup, uint8_t *data)
+// The control endpoint answers; what its requests do to the chip's queues happens here.
+int EmulatedFt232r::control(const Ft232rControl::Setup &setup, uint8_t *data)
 {
-    constexpr uint8_t TypeMask = 0x60, Standard = 0x00, Vendor = 0x40;
-    switch (setup.requestType & TypeMask) {
-    case Standard:
-        return standardRequest(setup, data);
-    case Vendor:
-        return vendorRequest(setup, data);
-    default:
-        return -1;
-    }
-}
-
-int EmulatedFt232r::standardRequest(const Setup &setup, uint8_t *data)
-{
-    enum : uint8_t { GetStatus = 0, ClearFeature = 1, GetDescriptor = 6, GetConfiguration = 8,
-                     SetConfiguration = 9, SetInterface = 11 };
-    switch (setup.request) {
-    case GetDescriptor:
-        return describe(setup, data);
-    case GetStatus:
-        return copyOut({0, 0}, data, setup.length);
-    case GetConfiguration:
-        return copyOut({1}, data, setup.length);
-    case ClearFeature:
-        // ENDPOINT_HALT of the bulk IN endpoint
-        if ((setup.requestType & 0x1f) == 0x02 && setup.value == 0 && setup.index == ft232r::BulkIn)
-            halted_ = false;
-        return 0;
-    case SetConfiguration:
-    case SetInterface:
-        return 0;
-    default:
-        return -1;
-    }
-}
-
-int EmulatedFt232r::describe(const Setup &setup, uint8_t *data) const
-{
-    enum : uint8_t { Device = 1, Configuration = 2, String = 3 };
-    const auto index = static_cast<uint8_t>(setup.value & 0xff);
-    switch (setup.value >> 8) {
-    case Device:
-        return copyOut(ft232r::deviceDescriptor(), data, setup.length);
-    case Configuration:
-        return index == 0 ? copyOut(ft232r::configurationDescriptor(), data, setup.length) : -1;
-    case String:
-        switch (index) {
-        case ft232r::Languages:
-            return copyOut(ft232r::stringDescriptor(index, {}), data, setup.length);
-        case ft232r::Manufacturer:
-            return copyOut(ft232r::stringDescriptor(index, "FTDI"), data, setup.length);
-        case ft232r::Product:
-            return copyOut(ft232r::stringDescriptor(index, module_->description()), data,
-                           setup.length);
-        case ft232r::Serial:
-            return copyOut(ft232r::stringDescriptor(index, serial_), data, setup.length);
-        default:
-            return -1;
-        }
-    default:
-        return -1;
-    }
-}
-
-int EmulatedFt232r::vendorRequest(const Setup &setup, uint8_t *data)
-{
-    enum : uint8_t { ReadPins = 0x0c, ReadEeprom = 0x90 };
-    sioRequests_.push_back({setup.request, setup.value, setup.index});
-    if (const SetupStep step = stepOf(setup.request, setup.value);
-        step != SetupStep::None && module_->setupFails(step))
-        return -1;
-    switch (setup.request) {
-    case SioReset:
-        // The chip's own view: 1 empties what the host sent, 2 what it holds for the host.
-        if (moduleOpen_)
-            module_->purge(setup.value != 1, setup.value != 2);
-        if (setup.value != 1)
-            received_.clear();
-        return 0;
-    case SioSetLatencyTimer:
-        if ((setup.value & 0xff) == 0)
-            return -1;
-        latencyMs_ = static_cast<uint8_t>(setup.value & 0xff);
-        return 0;
-    case SioGetLatencyTimer:
-        return copyOut({latencyMs_}, data, setup.length);
-    case SioPollModemStatus:
-        return copyOut({ft232r::ModemStatus[0], ft232r::ModemStatus[1]}, data, setup.length);
-    case ReadPins:
-        return copyOut({0xff}, data, setup.length);
-    case ReadEeprom:
-        return copyOut({0xff, 0xff}, data, setup.length); // a blank EEPROM
-    case SioModemControl:
-    case SioSetFlowControl:
-    case SioSetBaudRate:
-    case SioSetData:
-    case 6: // event character
-    case 7: // error character
-    case 0x0b: // bit mode
-        return 0;
-    default:
-        return -1;
-    }
+    Ft232rControl::Effects effects;
+    const int result = control_.answer(setup, data, effects);
+    if (moduleOpen_ && (effects.purgeReceive || effects.purgeTransmit))
+        module_->purge(effects.purgeReceive, effects.purgeTransmit);
+    if (effects.purgeReceive)
+        received_.clear();
+    if (effects.clearInHalt)
+        halted_ = false;
+    return result;
 }
 
 std::vector<EmulatedFt232r::SioRequest> EmulatedFt232r::sioRequests() const
 {
     std::lock_guard lock(mutex_);
-    return sioRequests_;
+    return control_.sioRequests();
 }
 
 uint64_t EmulatedFt232r::bytesToHost() const
@@ -750,19 +640,6 @@ int EmulatedFt232r::clients()
     std::lock_guard lock(mutex_);
     forgetEndedClientsLocked();
     return static_cast<int>(clients_.size());
-}
-
-double EmulatedFt232r::baudRate(uint16_t value, uint16_t index)
-{
-    // Eighths of the divisor, in the order the chip numbers them.
-    static constexpr double Fractions[8] = {0, 0.5, 0.25, 0.125, 0.375, 0.625, 0.75, 0.875};
-    const unsigned code = (value >> 14) | ((index & 1u) << 2);
-    const double divisor = (value & 0x3fff) + Fractions[code];
-    if (divisor == 0)
-        return 3'000'000;
-    if (divisor == 1)
-        return 2'000'000;
-    return 3'000'000 / divisor;
 }
 
 } // namespace usbemulation

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tools/usbemulation/clientwatch.h"
+#include "tools/usbemulation/ft232rcontrol.h"
 #include "tools/usbemulation/receivebuffer.h"
 
 typedef struct _UMockdevIoctlClient UMockdevIoctlClient;
@@ -38,17 +39,12 @@ namespace usbemulation {
 class EmulatedFt232r
 {
 public:
-    // A vendor (SIO) request as the host sent it, for tests to check the chip's set-up.
-    struct SioRequest
-    {
-        uint8_t request;
-        uint16_t value;
-        uint16_t index;
-        friend bool operator==(const SioRequest &, const SioRequest &) = default;
-    };
-    static constexpr uint8_t SioReset = 0, SioModemControl = 1, SioSetFlowControl = 2,
-                             SioSetBaudRate = 3, SioSetData = 4, SioPollModemStatus = 5,
-                             SioSetLatencyTimer = 9, SioGetLatencyTimer = 10;
+    using SioRequest = Ft232rControl::SioRequest;
+    static constexpr uint8_t SioReset = Ft232rControl::SioReset,
+                             SioSetFlowControl = Ft232rControl::SioSetFlowControl,
+                             SioSetBaudRate = Ft232rControl::SioSetBaudRate,
+                             SioSetData = Ft232rControl::SioSetData,
+                             SioSetLatencyTimer = Ft232rControl::SioSetLatencyTimer;
     // How the next bulk IN transfer fails: the endpoint stalls (EPIPE, and every later IN
     // transfer with it until the host clears the halt), a bus error (EPROTO) or babble
     // (EOVERFLOW).
@@ -86,19 +82,13 @@ public:
     void failNextIn(InFault fault);
     // How many clients have the node open now.
     int clients();
-    // The baud rate the chip runs at after the host's last SIO_SET_BAUDRATE (FT232R divisors).
-    static double baudRate(uint16_t value, uint16_t index);
+    static double baudRate(uint16_t value, uint16_t index)
+    {
+        return Ft232rControl::baudRate(value, index);
+    }
 
 private:
     using Clock = std::chrono::steady_clock;
-    struct Setup
-    {
-        uint8_t requestType;
-        uint8_t request;
-        uint16_t value;
-        uint16_t index;
-        uint16_t length;
-    };
     struct Urb
     {
         UMockdevIoctlData *data; // one reference held until the URB is reaped or dropped
@@ -127,14 +117,11 @@ private:
     void failInTransfersLocked();
     void completeInLocked(int status);
     // Bytes the host gets back for a control request, or -1 for a stall.
-    int control(const Setup &setup, uint8_t *data);
-    int standardRequest(const Setup &setup, uint8_t *data);
-    int vendorRequest(const Setup &setup, uint8_t *data);
-    int describe(const Setup &setup, uint8_t *data) const;
+    int control(const Ft232rControl::Setup &setup, uint8_t *data);
     void dropUrbsLocked(UMockdevIoctlClient *owner);
 
     const std::shared_ptr<platform::ftd2xx::sim::SimDevice> module_;
-    const std::string serial_;
+    Ft232rControl control_;
     ClientWatch watch_;
     mutable std::mutex mutex_;
     bool unplugged_ = false;
@@ -142,7 +129,6 @@ private:
     std::vector<UMockdevIoctlClient *> clients_;
     bool moduleOpen_ = false;
     bool kernelDriverBound_ = true; // the serial driver holds the chip until the host detaches it
-    uint8_t latencyMs_ = 16;
     ReceiveBuffer received_;
     bool halted_ = false; // the bulk IN endpoint stalls until the host clears the halt
     std::optional<InFault> nextInFault_;
@@ -150,7 +136,6 @@ private:
     std::chrono::milliseconds stallLasting_{0}, stallEvery_{0};
     std::deque<Urb> inTransfers_; // bulk IN, waiting for packets or the latency timer
     std::deque<Urb> completed_;   // ready to be reaped by their owners, oldest first
-    std::vector<SioRequest> sioRequests_;
     uint64_t bytesToHost_ = 0;
     std::condition_variable receiverWakes_;
     bool stopping_ = false;

@@ -33,9 +33,11 @@ size_t ReceiveBuffer::writePacket(uint8_t *out, size_t room, Clock::time_point n
     return 2 + data;
 }
 
+// A purge empties the buffer and forgets a loss among the bytes it discards.
 void ReceiveBuffer::clear()
 {
     bytes_.clear();
+    overrunPending_ = false;
 }
 
 } // namespace usbemulation

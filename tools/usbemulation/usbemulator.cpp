@@ -90,6 +90,22 @@ void closeGate(UMockdevIoctlBase *handler, ChipGate *gate)
     g_signal_handlers_disconnect_by_data(handler, gate);
 }
 
+// umockdev complains when it frees a client that died in the middle of a call, which is how a
+// killed program ends here; every other message passes on.
+void quietenKilledClients()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        g_log_set_handler(
+            nullptr, G_LOG_LEVEL_CRITICAL,
+            [](const gchar *domain, GLogLevelFlags level, const gchar *message, gpointer) {
+                if (!std::strstr(message, "Destroying IoctlClient with open stream"))
+                    g_log_default_handler(domain, level, message, nullptr);
+            },
+            nullptr);
+    });
+}
+
 std::string nodeOf(int address)
 {
     char node[32];
@@ -103,6 +119,7 @@ UsbEmulator::UsbEmulator() : testbed_(umockdev_testbed_new())
 {
     if (!testbed_)
         throw std::runtime_error("umockdev cannot make a testbed");
+    quietenKilledClients();
     sim::followControlFile(); // a module it pulls out is not there from the start
     std::lock_guard lock(mutex_);
     const int count = sim::moduleCount();
@@ -230,7 +247,8 @@ void UsbEmulator::plugLocked(Slot &slot)
     slot.node = node;
     slot.chips.push_back(attached.chip.get());
     attached_.push_back(std::move(attached));
-    applyAccessLocked(slot);
+    if (slot.refused)
+        applyAccessLocked(slot);
 }
 
 // A chip that cannot come back is reported once, and tried again at the next look.
@@ -285,17 +303,27 @@ void UsbEmulator::watch()
     std::unique_lock lock(mutex_);
     while (!stop_.wait_for(lock, FollowPeriod, [this] { return stopping_; })) {
         lock.unlock();
-        followModules();
+        // Nothing the bus meets ends the program it serves.
+        try {
+            followModules();
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "usb emulator: %s\n", error.what());
+        }
         lock.lock();
     }
 }
 
+// An open that is refused still connects to the node's socket (umockdev's preload does, and
+// ends the program when it cannot), so the user must be able to reach the bus: the testbed's
+// folder opens for searching and the socket for connecting; the node alone says no.
 bool UsbEmulator::applyAccessLocked(const Slot &slot)
 {
     if (slot.node.empty())
         return true;
-    const std::string path = rootDirectory() + slot.node;
-    return chmod(path.c_str(), slot.refused ? 0 : 0666) == 0;
+    const std::string root = rootDirectory();
+    return chmod(root.c_str(), 0711) == 0 &&
+           chmod((root + "/ioctl" + slot.node).c_str(), 0777) == 0 &&
+           chmod((root + slot.node).c_str(), slot.refused ? 0 : 0666) == 0;
 }
 
 std::vector<EmulatedFt232r::SioRequest> UsbEmulator::sioRequests(int module) const

@@ -31,6 +31,8 @@ AfterTransfer afterTransfer(libusb_transfer_status status, bool repeated);
 class UsbReadTransfers
 {
 public:
+    // At the 1 ms latency the driver sets, the handling thread may be away 128 ms (and the
+    // chip's 256 bytes more) before a byte is lost; more would make every purge cancel more.
     static constexpr int DefaultTransfers = 128;
     static constexpr int PacketsPerTransfer = 4;
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -20,7 +19,6 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <gmock/gmock.h>
@@ -29,11 +27,10 @@
 #include "platform/ftd2xx/backend.h"
 #include "platform/ftd2xx/ftd2xx.h"
 #include "platform/ftd2xx/sim/simmodule.h"
-#include "platform/ftd2xx/usbdevice.h"
 #include "platform/win/messagehook.h"
+#include "support/emulatedusbmain.h"
 #include "support/namedcase.h"
 #include "support/readmodelcases.h"
-#include "support/umockdevpreload.h"
 #include "tools/usbemulation/usbemulator.h"
 
 namespace {
@@ -439,14 +436,7 @@ TEST_F(EmulatedChips, TheEmulatorToolRunsAProgramOnEmulatedChips)
 
 } // namespace
 
-// The tests run again under umockdev's preload library, through which alone they see the bus.
 int main(int argc, char **argv)
 {
-    if (!testsupport::underUmockdevPreload(argv))
-        return 1;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication app(argc, argv);
-    testing::InitGoogleMock(&argc, argv);
-    return RUN_ALL_TESTS();
+    return testsupport::runUnderUsbEmulation(argc, argv);
 }

@@ -9,9 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include <QCoreApplication>
-#include <QStandardPaths>
-
 #include <gmock/gmock.h>
 
 #include "driver/include/hxrdrv.h"
@@ -21,7 +18,8 @@
 #include "platform/ftd2xx/usbbackend.h"
 #include "platform/ftd2xx/usbhealth.h"
 #include "platform/win/messagehook.h"
-#include "support/umockdevpreload.h"
+#include "support/emulatedusbmain.h"
+#include "support/ordinaryuser.h"
 #include "tools/usbemulation/usbemulator.h"
 
 namespace {
@@ -41,6 +39,15 @@ HxrUsbHealth health()
 int refuseAccess(libusb_device *, libusb_device_handle **)
 {
     return LIBUSB_ERROR_ACCESS;
+}
+
+// libusb_open with an ordinary user's rights: root passes every permission bit.
+int openAsOrdinaryUser(libusb_device *device, libusb_device_handle **handle)
+{
+    testsupport::OrdinaryFileUser user;
+    if (!user.active())
+        return LIBUSB_ERROR_OTHER;
+    return libusb_open(device, handle);
 }
 
 class EmulatedPump : public testing::Test
@@ -132,6 +139,25 @@ TEST_F(EmulatedPump, AChipTheUserMayNotOpenIsCountedAsRefused)
     // With the rights, the next listing forgets the refusal and the module opens.
     CLOSEPORT();
     usb::setActiveBackend(usb::makeUsbBackend());
+    OPENPORT();
+    EXPECT_EQ(DEVICECOUNT(), 1);
+    EXPECT_EQ(health().refusedChips, 0u);
+}
+
+// The same over a node whose rights refuse an ordinary user, as one without the udev rule does:
+// libusb's own answer is what the layer counts.
+TEST_F(EmulatedPump, AChipWhoseNodeRefusesTheUserIsCountedAsRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(plugIn(sim::SimConfig{}));
+    ASSERT_TRUE(emulator->refuseAccess(0, true));
+    usb::setActiveBackend(usb::makeUsbBackend(&openAsOrdinaryUser));
+    HXRReadingProc procedure = nullptr;
+    INITIALISE(&procedure);
+    OPENPORT();
+    EXPECT_EQ(DEVICECOUNT(), 0);
+    EXPECT_EQ(health().refusedChips, 1u);
+
+    ASSERT_TRUE(emulator->refuseAccess(0, false));
     OPENPORT();
     EXPECT_EQ(DEVICECOUNT(), 1);
     EXPECT_EQ(health().refusedChips, 0u);
@@ -299,13 +325,7 @@ TEST_F(EmulatedPump, AnUnplugStillLosesTheDeviceAtOnce)
 
 } // namespace
 
-// The tests run again under umockdev's preload library, through which alone they see the bus.
 int main(int argc, char **argv)
 {
-    if (!testsupport::underUmockdevPreload(argv))
-        return 1;
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication app(argc, argv);
-    testing::InitGoogleMock(&argc, argv);
-    return RUN_ALL_TESTS();
+    return testsupport::runUnderUsbEmulation(argc, argv);
 }

@@ -9,6 +9,7 @@
 
 #include <link.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <umockdev.h>
 
@@ -313,17 +314,19 @@ void UsbEmulator::watch()
     }
 }
 
-// An open that is refused still connects to the node's socket (umockdev's preload does, and
-// ends the program when it cannot), so the user must be able to reach the bus: the testbed's
-// folder opens for searching and the socket for connecting; the node alone says no.
+// Run as root (the tests), the bus must still serve the ordinary user whom the node refuses, as
+// umockdev's preload needs: that user makes libusb's event socket in the testbed's folder, and
+// a refused open still connects to the node's socket (the preload ends the program when it
+// cannot). Run as anyone else, the bus is that user's own.
 bool UsbEmulator::applyAccessLocked(const Slot &slot)
 {
     if (slot.node.empty())
         return true;
     const std::string root = rootDirectory();
-    return chmod(root.c_str(), 0711) == 0 &&
-           chmod((root + "/ioctl" + slot.node).c_str(), 0777) == 0 &&
-           chmod((root + slot.node).c_str(), slot.refused ? 0 : 0666) == 0;
+    const bool shared = geteuid() != 0 ||
+                        (chmod(root.c_str(), 0777) == 0 &&
+                         chmod((root + "/ioctl" + slot.node).c_str(), 0777) == 0);
+    return shared && chmod((root + slot.node).c_str(), slot.refused ? 0 : 0666) == 0;
 }
 
 std::vector<EmulatedFt232r::SioRequest> UsbEmulator::sioRequests(int module) const

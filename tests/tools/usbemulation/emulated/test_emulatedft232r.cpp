@@ -366,26 +366,25 @@ TEST_F(EmulatedFt232rTest, APlugThatFailsIsReportedAndTriedAgain)
 // Without the rights to the node, libusb cannot open the chip: the error a user meets without the
 // udev rule. Root passes every permission, so the test opens as an ordinary user.
 // Without the rights to the node, libusb lists the chip but cannot open it: what a user meets
-// without the udev rule. Root passes every permission, so the test takes an ordinary user's.
+// without the udev rule. Root passes every permission, so the test takes an ordinary user's,
+// who sees the bus as a program started by that user does.
 TEST_F(EmulatedFt232rTest, ARefusedNodeIsListedButCannotBeOpenedByAnOrdinaryUser)
 {
-    ASSERT_TRUE(emulator->refuseAccess(0, true));
-    libusb_device **list = nullptr;
-    libusb_device_handle *handle = nullptr;
-    {
+    closeAll();
+    for (const bool refused : {true, false}) {
+        ASSERT_TRUE(emulator->refuseAccess(0, refused));
         testsupport::OrdinaryFileUser user;
         SKIP_UNLESS_ORDINARY(user);
+        ASSERT_EQ(libusb_init(&context), 0);
+        libusb_device **list = nullptr;
         ASSERT_EQ(libusb_get_device_list(context, &list), 1);
-        EXPECT_EQ(libusb_open(list[0], &handle), LIBUSB_ERROR_ACCESS);
+        libusb_device_handle *handle = nullptr;
+        EXPECT_EQ(libusb_open(list[0], &handle), refused ? LIBUSB_ERROR_ACCESS : 0);
+        if (handle)
+            libusb_close(handle);
+        libusb_free_device_list(list, 1);
+        closeAll();
     }
-    ASSERT_TRUE(emulator->refuseAccess(0, false));
-    {
-        testsupport::OrdinaryFileUser user;
-        EXPECT_EQ(libusb_open(list[0], &handle), 0);
-    }
-    if (handle)
-        libusb_close(handle);
-    libusb_free_device_list(list, 1);
 }
 
 } // namespace

@@ -340,11 +340,9 @@ std::vector<EmulatedFt232r::SioRequest> UsbEmulator::sioRequests(int module) con
 
 uint64_t UsbEmulator::bytesToHost(int module) const
 {
-    std::lock_guard lock(mutex_);
     uint64_t bytes = 0;
-    if (module >= 0 && static_cast<size_t>(module) < slots_.size())
-        for (const EmulatedFt232r *chip : slots_[static_cast<size_t>(module)].chips)
-            bytes += chip->bytesToHost();
+    for (const EmulatedFt232r *chip : chipsOf(module))
+        bytes += chip->bytesToHost();
     return bytes;
 }
 
@@ -357,12 +355,18 @@ int UsbEmulator::chipsMade() const
 
 uint64_t UsbEmulator::bytesDropped(int module) const
 {
-    std::lock_guard lock(mutex_);
     uint64_t bytes = 0;
-    if (module >= 0 && static_cast<size_t>(module) < slots_.size())
-        for (const EmulatedFt232r *chip : slots_[static_cast<size_t>(module)].chips)
-            bytes += chip->bytesDropped();
+    for (const EmulatedFt232r *chip : chipsOf(module))
+        bytes += chip->bytesDropped();
     return bytes;
+}
+
+std::vector<const EmulatedFt232r *> UsbEmulator::chipsOf(int module) const
+{
+    std::lock_guard lock(mutex_);
+    if (module < 0 || static_cast<size_t>(module) >= slots_.size())
+        return {};
+    return slots_[static_cast<size_t>(module)].chips;
 }
 
 EmulatedFt232r *UsbEmulator::chip(int module) const

@@ -17,6 +17,7 @@
 
 #include "platform/ftd2xx/sim/simmodule.h"
 #include "support/emulatedusbmain.h"
+#include "support/namedcase.h"
 #include "support/ordinaryuser.h"
 #include "tools/usbemulation/ft232rdescriptors.h"
 #include "tools/usbemulation/usbemulator.h"
@@ -27,6 +28,7 @@ namespace sim = platform::ftd2xx::sim;
 namespace ft232r = usbemulation::ft232r;
 using namespace std::chrono_literals;
 using usbemulation::EmulatedFt232r;
+using testsupport::PrintTo;
 using usbemulation::UsbEmulator;
 
 constexpr unsigned TimeoutMs = 2000;
@@ -100,6 +102,12 @@ private:
     int inFlight_ = 0;
     bool stopping_ = false;
 };
+
+template <typename Case>
+std::string caseName(const testing::TestParamInfo<Case> &info)
+{
+    return info.param.name;
+}
 
 class EmulatedFt232rTest : public testing::Test
 {
@@ -192,10 +200,6 @@ struct StallCase
     int latencyMs;
     bool loses;
 };
-void PrintTo(const StallCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class StalledReader : public EmulatedFt232rTest, public testing::WithParamInterface<StallCase>
 {};
@@ -231,9 +235,7 @@ INSTANTIATE_TEST_SUITE_P(EmulatedFt232r, StalledReader,
                          testing::Values(StallCase{"one_transfer", 1, 16, true},
                                          StallCase{"four_long_transfers", 4, 16, false},
                                          StallCase{"eight_1ms_transfers", 8, 1, true}),
-                         [](const testing::TestParamInfo<StallCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         caseName<StallCase>);
 
 TEST_F(EmulatedFt232rTest, AReaderThatKeepsUpLosesNothingWithoutStalls)
 {
@@ -255,10 +257,6 @@ struct FaultCase
     EmulatedFt232r::InFault fault;
     int error;
 };
-void PrintTo(const FaultCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class InjectedFault : public EmulatedFt232rTest, public testing::WithParamInterface<FaultCase>
 {};
@@ -287,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"io", EmulatedFt232r::InFault::Io, LIBUSB_ERROR_IO},
                     FaultCase{"overflow", EmulatedFt232r::InFault::Overflow,
                               LIBUSB_ERROR_OVERFLOW}),
-    [](const testing::TestParamInfo<FaultCase> &info) { return std::string(info.param.name); });
+    caseName<FaultCase>);
 
 // Each open of the node is a client of its own: one holds the interface, the other is refused
 // (as the kernel answers EBUSY) until the first lets go, and the chip counts them as they go.

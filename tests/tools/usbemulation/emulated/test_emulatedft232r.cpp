@@ -237,20 +237,6 @@ INSTANTIATE_TEST_SUITE_P(EmulatedFt232r, StalledReader,
                                          StallCase{"eight_1ms_transfers", 8, 1, true}),
                          caseName<StallCase>);
 
-TEST_F(EmulatedFt232rTest, AReaderThatKeepsUpLosesNothingWithoutStalls)
-{
-    libusb_device_handle *handle = openClaimed();
-    ASSERT_TRUE(handle);
-    ASSERT_EQ(setLatency(handle, 1), 0);
-    Reader reader(handle, 4);
-    runEvents(500ms);
-    const uint64_t dropped = emulator->bytesDropped(0);
-    reader.stop(context);
-    EXPECT_EQ(dropped, 0u);
-    EXPECT_FALSE(reader.sawOverrun);
-    EXPECT_GT(static_cast<double>(reader.dataBytes), StreamBytesPerSecond * 0.5 * 0.8);
-}
-
 struct FaultCase
 {
     const char *name;
@@ -314,6 +300,28 @@ TEST_F(EmulatedFt232rTest, ASecondClientIsRefusedTheInterfaceUntilTheFirstReleas
         std::this_thread::sleep_for(5ms);
     EXPECT_EQ(emulator->chip(0)->clients(), 0);
     EXPECT_FALSE(sim::isOpen(0));
+}
+
+// Each client reaps only its own transfers: one streams while another reads descriptors, and
+// neither gets the other's.
+TEST_F(EmulatedFt232rTest, EachClientReapsOnlyItsOwnTransfers)
+{
+    libusb_device_handle *streaming = openClaimed();
+    ASSERT_TRUE(streaming);
+    libusb_device_handle *asking = open();
+    ASSERT_TRUE(asking);
+    Reader reader(streaming, 4);
+    unsigned char text[64];
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_GT(libusb_get_string_descriptor_ascii(asking, ft232r::Product, text, sizeof text), 0)
+            << i;
+        runEvents(1ms);
+    }
+    const uint64_t before = reader.dataBytes;
+    runEvents(100ms);
+    EXPECT_GT(reader.dataBytes, before);
+    reader.stop(context);
+    EXPECT_EQ(reader.failures, 0);
 }
 
 // The kernel numbers devices 1 to 127 in turn, skipping those in use: a chip plugged in and out

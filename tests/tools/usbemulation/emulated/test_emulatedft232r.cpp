@@ -318,7 +318,7 @@ TEST_F(EmulatedFt232rTest, EachClientReapsOnlyItsOwnTransfers)
         runEvents(1ms);
     }
     const uint64_t before = reader.dataBytes;
-    runEvents(100ms);
+    runEvents(400ms); // a transfer fills in about 140 ms
     EXPECT_GT(reader.dataBytes, before);
     reader.stop(context);
     EXPECT_EQ(reader.failures, 0);
@@ -353,12 +353,10 @@ TEST_F(EmulatedFt232rTest, APlugThatFailsIsReportedAndTriedAgain)
     emulator->failNextPlug();
     testing::internal::CaptureStderr();
     setUnplugged(false);
+    emulator->followModules(); // the bus's own watcher may have tried first
     const std::string reported = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(emulator->chip(0), nullptr);
     EXPECT_EQ(emulator->failedPlugs(), 1);
     EXPECT_THAT(reported, testing::HasSubstr("a plug made to fail"));
-
-    emulator->followModules();
     ASSERT_NE(emulator->chip(0), nullptr);
     EXPECT_EQ(emulator->node(0), "/dev/bus/usb/001/003");
     EXPECT_EQ(emulator->failedPlugs(), 1);
@@ -369,8 +367,6 @@ TEST_F(EmulatedFt232rTest, APlugThatFailsIsReportedAndTriedAgain)
     EXPECT_EQ(readOnce(handle, got), 0);
 }
 
-// Without the rights to the node, libusb cannot open the chip: the error a user meets without the
-// udev rule. Root passes every permission, so the test opens as an ordinary user.
 // Without the rights to the node, libusb lists the chip but cannot open it: what a user meets
 // without the udev rule. Root passes every permission, so the test takes an ordinary user's,
 // who sees the bus as a program started by that user does.

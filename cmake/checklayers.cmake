@@ -8,7 +8,9 @@ function(needed_of file out)
   if(NOT EXISTS "${file}")
     message(FATAL_ERROR "${file} is not built")
   endif()
-  execute_process(COMMAND ${READELF} -d "${file}" OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
+  # Read in the C locale: the lines parsed below are translated in others.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${READELF} -d "${file}"
+                  OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "readelf failed on ${file}")
   endif()

@@ -1,8 +1,12 @@
-# Makes the comma-decimal locale that the locale tests run in, de_DE.UTF-8, into LOCALE_DIR when
-# the system lacks it (build machines carry almost no locales; `locales` brings localedef and
-# its sources). Run by the test fixture comma_locale: cmake -DLOCALE_DIR=<dir> -P <this file>.
+# Makes a comma-decimal locale into LOCALE_DIR when the system lacks it (build machines carry
+# almost no locales; `locales` brings localedef and its sources): NAME, by default de_DE.UTF-8,
+# the locale the locale tests run in. Run by the test fixture comma_locale, and by scripts/test
+# for the suite's run in fr_FR.UTF-8: cmake -DLOCALE_DIR=<dir> [-DNAME=<name>] -P <this file>.
 # Fails under CI=true when the locale cannot be had, so that the tests cannot pass unswitched.
-set(name de_DE.UTF-8)
+if(NOT NAME)
+  set(NAME de_DE.UTF-8)
+endif()
+string(REGEX REPLACE "\\.UTF-8$" "" source ${NAME})
 
 function(give_up why)
   if("$ENV{CI}" STREQUAL "true")
@@ -11,9 +15,10 @@ function(give_up why)
   message(WARNING "${why}; the locale tests will skip")
 endfunction()
 
-execute_process(COMMAND locale -a OUTPUT_VARIABLE installed ERROR_QUIET)
-string(REGEX MATCH "(^|\n)de_DE\\.(utf8|UTF-8)(\n|$)" system_has_it "${installed}")
-if(system_has_it OR EXISTS ${LOCALE_DIR}/${name}/LC_NUMERIC)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C locale -a
+                OUTPUT_VARIABLE installed ERROR_QUIET)
+string(REGEX MATCH "(^|\n)${source}\\.(utf8|UTF-8)(\n|$)" system_has_it "${installed}")
+if(system_has_it OR EXISTS ${LOCALE_DIR}/${NAME}/LC_NUMERIC)
   return()
 endif()
 
@@ -23,16 +28,16 @@ if(NOT localedef)
   return()
 endif()
 # Made beside and renamed, so that a test never sees half a locale.
-set(partial ${LOCALE_DIR}/${name}.partial)
+set(partial ${LOCALE_DIR}/${NAME}.partial)
 file(REMOVE_RECURSE ${partial})
 file(MAKE_DIRECTORY ${LOCALE_DIR})
 # localedef exits with 1 on mere warnings; what counts is the numeric category it wrote.
-execute_process(COMMAND ${localedef} -i de_DE -f UTF-8 ${partial}
+execute_process(COMMAND ${localedef} -i ${source} -f UTF-8 ${partial}
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT EXISTS ${partial}/LC_NUMERIC)
   file(REMOVE_RECURSE ${partial})
-  give_up("localedef could not make ${name} (${result}): ${output}")
+  give_up("localedef could not make ${NAME} (${result}): ${output}")
   return()
 endif()
-file(REMOVE_RECURSE ${LOCALE_DIR}/${name})
-file(RENAME ${partial} ${LOCALE_DIR}/${name})
+file(REMOVE_RECURSE ${LOCALE_DIR}/${NAME})
+file(RENAME ${partial} ${LOCALE_DIR}/${NAME})

@@ -39,38 +39,17 @@ int FilterFieldKey(const KeyRules &rules, const KeyContext &at, int keyAscii)
     return keyAscii;
 }
 
-namespace {
-
-QRegularExpression numberPattern(QChar decimalSeparator)
-{
-    const QString sep = QRegularExpression::escape(QString(decimalSeparator));
-    return QRegularExpression(
-        QStringLiteral("^[+-]?(\\d+(%1\\d*)?|%1\\d+)([eE][+-]?\\d+)?$").arg(sep));
-}
-
-// Whether the text is a whole number with this decimal separator. Captions are checked on every
-// refresh: the expressions of the two separators in use are built once (matching a const
-// expression is safe from any thread); another separator builds its own.
-bool isCaptionNumber(const QString &text, QChar decimalSeparator)
-{
-    static const QRegularExpression point = numberPattern(QLatin1Char('.'));
-    static const QRegularExpression comma = numberPattern(QLatin1Char(','));
-    if (decimalSeparator == QLatin1Char('.'))
-        return point.match(text).hasMatch();
-    if (decimalSeparator == QLatin1Char(','))
-        return comma.match(text).hasMatch();
-    return numberPattern(decimalSeparator).match(text).hasMatch();
-}
-
-} // namespace
-
 bool ParseCaptionNumber(const QString &text, QChar decimalSeparator, double &value)
 {
-    const QString trimmed = text.trimmed();
-    if (!isCaptionNumber(trimmed, decimalSeparator))
-        return false;
-    QString plain = trimmed;
+    // Read as the field reads an edit: the user's separator stands for the point, so under a
+    // comma locale "2,5" and "2.5" (which many keypads type) are the same number; under a point
+    // locale a comma stays no number. Matching a const expression is safe from any thread.
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
+    QString plain = text.trimmed();
     plain.replace(decimalSeparator, QLatin1Char('.'));
+    if (!number.match(plain).hasMatch())
+        return false;
     value = platform::vb::Val(plain);
     return std::isfinite(value);
 }
@@ -96,6 +75,20 @@ QString FormatCaptionNumber(const QString &text, const QString &format,
     return platform::vb::Format(value, format, separators);
 }
 
+namespace {
+
+// A number of the range that shows how a decimal is written: its middle, half a unit on where
+// the middle is whole and the range has room.
+double exampleInRange(double min, double max)
+{
+    double example = min / 2 + max / 2;
+    if (example == std::floor(example) && example + 0.5 <= max)
+        example += 0.5;
+    return example;
+}
+
+} // namespace
+
 bool AcceptsEntry(const QString &text, bool isNumeric, double min, double max,
                   QChar decimalSeparator)
 {
@@ -113,13 +106,16 @@ QString EntryRefusal(const QString &text, bool isNumeric, double min, double max
         return QString();
     const bool ranged = min != 0.0 || max != 0.0;
     double value = 0.0;
-    const bool number = ParseCaptionNumber(text, separators.decimal, value);
     if (!ranged)
-        return QStringLiteral("Not a number");
+        return QStringLiteral("Not a number: enter a number like ") +
+               platform::vb::CStr(2.5, separators);
     const QString range =
         QStringLiteral("enter a number from %1 to %2")
             .arg(platform::vb::CStr(min, separators), platform::vb::CStr(max, separators));
-    return (number ? QStringLiteral("Out of range: ") : QStringLiteral("Not a number: ")) + range;
+    if (ParseCaptionNumber(text, separators.decimal, value))
+        return QStringLiteral("Out of range: ") + range;
+    return QStringLiteral("Not a number: ") + range + QStringLiteral(", like ") +
+           platform::vb::CStr(exampleInRange(min, max), separators);
 }
 
 } // namespace app::controls

@@ -37,8 +37,10 @@ struct KeyRules
 // and a second decimal separator never beside the one that stays.
 int FilterFieldKey(const KeyRules &rules, const KeyContext &at, int keyAscii);
 
-// A caption's number: an optional sign, digits with at most one decimal separator and an
-// optional exponent. False for anything else and for numbers too large to hold.
+// A caption's number: an optional sign, digits with at most one decimal point and an optional
+// exponent, read after the user's decimal separator is replaced by the point (so a comma
+// locale reads "2,5" and "2.5" alike, and a point locale refuses "2,5"). False for anything
+// else and for numbers too large to hold.
 bool ParseCaptionNumber(const QString &text, QChar decimalSeparator, double &value);
 
 // The seven-digit rule of the "*" format: seven digits, not counting the sign, the separator
@@ -55,8 +57,9 @@ QString FormatCaptionNumber(const QString &text, const QString &format,
 bool AcceptsEntry(const QString &text, bool isNumeric, double min, double max,
                   QChar decimalSeparator);
 
-// Why AcceptsEntry refuses the text, in words for the user (the range included where there is
-// one); empty when it takes it.
+// Why AcceptsEntry refuses the text, in words for the user: the range where there is one, and
+// for a text that is no number, a number written as the user writes one ("like 2,5"); empty
+// when it takes it.
 QString EntryRefusal(const QString &text, bool isNumeric, double min, double max,
                      const platform::vb::NumberSeparators &separators);
 

@@ -4,8 +4,46 @@
 
 #include <QKeyEvent>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+
+#include "app/common/colours.h"
+#include "platform/win/gui/qcolour.h"
 
 namespace app::controls {
+
+namespace {
+
+QColor mix(const QColor &from, const QColor &to, double weight)
+{
+    const auto channel = [weight](int a, int b) {
+        return static_cast<int>(a + (b - a) * weight + 0.5);
+    };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
+                  channel(from.blue(), to.blue()));
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    return app::common::ContrastRatio(platform::win::gui::fromQColor(a),
+                                      platform::win::gui::fromQColor(b));
+}
+
+// The thumb: the palest step from the track towards the text colour that still stands out
+// from the track as a mark must; black or white when the text colour is too weak for that.
+QColor thumbColour(const QColor &track, const QColor &text)
+{
+    for (double weight = 0.5; weight <= 1.0; weight += 0.1) {
+        const QColor thumb = mix(track, text, weight);
+        if (contrast(thumb, track) >= app::common::MarkContrast)
+            return thumb;
+    }
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    return contrast(black, track) >= contrast(white, track) ? black : white;
+}
+
+} // namespace
 
 ListPopup::ListPopup(QWidget *owner) : QListWidget(owner)
 {
@@ -51,6 +89,7 @@ void ListPopup::open(const QPoint &topLeft, int width, const QStringList &entrie
         palette.setColor(group, QPalette::HighlightedText, look.text);
     }
     setPalette(palette);
+    styleScrollBar(look);
     if (current >= 0 && current < count())
         setCurrentRow(current);
     else
@@ -66,6 +105,26 @@ void ListPopup::open(const QPoint &topLeft, int width, const QStringList &entrie
     if (currentItem())
         scrollToItem(currentItem());
     setFocus(Qt::PopupFocusReason);
+}
+
+void ListPopup::styleScrollBar(const ListLook &look)
+{
+    // The style draws the thumb and the track from the list's own colours, which leaves the
+    // thumb unseen; both are given here, the track a shade off the list.
+    const QColor track = mix(look.background, look.text, 0.12);
+    const QColor thumb = thumbColour(track, look.text);
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    verticalScrollBar()->setStyleSheet(
+        QStringLiteral(
+            "QScrollBar:vertical { background: %1; width: %3px; margin: 0; border: none; }"
+            "QScrollBar::handle:vertical { background: %2; min-height: %3px;"
+            " margin: 0 2px; border-radius: 3px; }"
+            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
+            " { height: 0; border: none; background: none; }"
+            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
+            " { background: none; }")
+            .arg(track.name(), thumb.name())
+            .arg(extent));
 }
 
 void ListPopup::choose(int row)

@@ -49,6 +49,7 @@ protected:
 
 private:
     void choose(int row);
+    void styleScrollBar(const ListLook &look);
 
     bool choiceMade_ = false;
 };

@@ -17,13 +17,12 @@
 #include "app/device/hxr.h"
 #include "app/pages/calibrationreport.h"
 #include "app/pages/changeguard.h"
-#include "app/pages/streamscaling.h"
+#include "app/pages/twopointacquire.h"
 #include "app/shell/brandingmodule.h"
 #include "app/shell/connection.h"
 #include "app/shell/devicecontrol.h"
 #include "app/shell/formtooltips.h"
 #include "app/shell/handlertrap.h"
-#include "app/shell/inputhold.h"
 #include "platform/vb/cstr.h"
 #include "platform/win/gui/qcolour.h"
 
@@ -55,6 +54,14 @@ void RemoveSystemZero(HXR &hxr)
     hxr.ZGAI(1.0f);
     hxr.ZOFS(0.0f);
     hxr.UNTZ(hxr.UNTE());
+}
+
+// After a calibration the display shows the calibration units as they are.
+void resetDisplayStage(HXR &hxr)
+{
+    hxr.UNTD(hxr.UNTE());
+    hxr.DGAI(1.0f);
+    hxr.DOFS(0.0f);
 }
 
 VXBtn *makeNumberField(QWidget *parent, const QString &toolTip)
@@ -155,9 +162,23 @@ void CHILD_GEN_CALIBRATION::buildAutomaticTab()
         connect(button, &VXBtn::Click, this, [this, i] { acquire(i + 1); });
         acquire_[static_cast<size_t>(i)] = button;
     }
-    // The two presses come in order: point 1, then point 2.
-    acquire_[1]->setEnabled(false);
+    automatic_ = std::make_unique<TwoPointAcquire>(
+        pbCalPoint_, acquire_, SettleMs,
+        TwoPointAcquire::Steps{
+            .beforeSettle = RemoveSystemZero,
+            .read = [](HXR &hxr) { return hxr.MVV(); },
+            .calibrate =
+                [](HXR &hxr, TwoPointAcquire::Point first, TwoPointAcquire::Point second) {
+                    const float gain =
+                        (second.entered - first.entered) / (second.reading - first.reading);
+                    hxr.EGAI(gain);
+                    hxr.EOFS(gain * first.reading - first.entered);
+                    hxr.SetCalDate();
+                    resetDisplayStage(hxr);
+                }});
 }
+
+CHILD_GEN_CALIBRATION::~CHILD_GEN_CALIBRATION() = default;
 
 void CHILD_GEN_CALIBRATION::buildTableTab()
 {
@@ -317,187 +338,103 @@ void CHILD_GEN_CALIBRATION::DeActivated()
 
 void CHILD_GEN_CALIBRATION::acquire(int point)
 {
-    try {
-        HXR *hxr = app::device::HXRObject();
-        if (!hxr)
-            return;
-        if (!ChangeAllowed(*hxr))
-            return;
-        if (pbCalPoint_[0]->Value() >= pbCalPoint_[1]->Value()) {
-            ReportPointsNotAscending();
-            return;
-        }
-        RemoveSystemZero(*hxr);
-        app::shell::Delay(hxr->clock(), SettleMs);
-        const auto mvv = static_cast<float>(hxr->MVV());
-        if (hxr->ErrorState() != 0) {
-            ReportReadFailure();
-            return;
-        }
-        if (point == 1) {
-            pointMvv1_ = mvv;
-            acquire_[1]->setEnabled(true);
-            acquire_[0]->setEnabled(false);
-            return;
-        }
-        pointMvv2_ = mvv;
-        if (pointMvv1_ >= pointMvv2_) {
-            ReportInputNotAbove();
-            return;
-        }
-        pointLoad1_ = entered(pbCalPoint_[0]);
-        pointLoad2_ = entered(pbCalPoint_[1]);
-        const float gain = (pointLoad2_ - pointLoad1_) / (pointMvv2_ - pointMvv1_);
-        const float offset = gain * pointMvv1_ - pointLoad1_;
-        hxr->EGAI(gain);
-        hxr->EOFS(offset);
-        hxr->SetCalDate();
-        finishCalibration(*hxr);
-        acquire_[0]->setEnabled(true);
-        acquire_[1]->setEnabled(false);
-    } catch (...) {
-        app::shell::LogSkippedHandler(objectName(), "acquire");
-    }
+    RunChainChange(*this, "acquire", AfterChainChange::ReportCalibration,
+                   [this, point](HXR &hxr) { return automatic_->press(hxr, point); });
 }
 
 void CHILD_GEN_CALIBRATION::calibrateFromTable()
 {
-    try {
-        HXR *hxr = app::device::HXRObject();
-        if (!hxr)
-            return;
-        if (!ChangeAllowed(*hxr))
-            return;
-        if (pbCalMvv_[0]->Value() >= pbCalMvv_[1]->Value()) {
-            ReportInvalidPoints(QStringLiteral("The mV/V values you have entered for each point "
-                                               "are not ascending!") +
-                                CrLf + QStringLiteral("Please reenter in ascending order."));
-            return;
-        }
-        const float load1 = entered(pbCalValue_[0]);
-        const float load2 = entered(pbCalValue_[1]);
-        // Equal loads would give a gain of 0: an output that never moves.
-        if (load1 == load2) {
-            ReportInvalidPoints(
-                QStringLiteral("The loads you have entered for each point are equal!"));
-            return;
-        }
-        hxr->SetCalDate();
-        RemoveSystemZero(*hxr);
-        const float mvv1 = entered(pbCalMvv_[0]);
-        const float gain = (load2 - load1) / (entered(pbCalMvv_[1]) - mvv1);
-        const float offset = mvv1 * gain - load1;
-        hxr->EGAI(gain);
-        hxr->EOFS(offset);
-        finishCalibration(*hxr);
-    } catch (...) {
-        app::shell::LogSkippedHandler(objectName(), "calibrateFromTable");
-    }
+    RunChainChange(*this, "calibrateFromTable", AfterChainChange::ReportCalibration,
+                   [this](HXR &hxr) { return writeTableCalibration(hxr); });
 }
 
-void CHILD_GEN_CALIBRATION::finishCalibration(HXR &hxr)
+bool CHILD_GEN_CALIBRATION::writeTableCalibration(HXR &hxr)
 {
-    hxr.UNTD(hxr.UNTE());
-    hxr.DGAI(1.0f);
-    hxr.DOFS(0.0f);
-    const bool failed = hxr.ErrorState() != 0;
-    ReloadStreamScaling(hxr);
-    ReportCalibration(failed);
+    if (pbCalMvv_[0]->Value() >= pbCalMvv_[1]->Value()) {
+        ReportInvalidPoints(QStringLiteral("The mV/V values you have entered for each point "
+                                           "are not ascending!") +
+                            CrLf + QStringLiteral("Please reenter in ascending order."));
+        return false;
+    }
+    const float load1 = entered(pbCalValue_[0]);
+    const float load2 = entered(pbCalValue_[1]);
+    // Equal loads would give a gain of 0: an output that never moves.
+    if (load1 == load2) {
+        ReportInvalidPoints(QStringLiteral("The loads you have entered for each point are equal!"));
+        return false;
+    }
+    hxr.SetCalDate();
+    RemoveSystemZero(hxr);
+    const float mvv1 = entered(pbCalMvv_[0]);
+    const float gain = (load2 - load1) / (entered(pbCalMvv_[1]) - mvv1);
+    hxr.EGAI(gain);
+    hxr.EOFS(mvv1 * gain - load1);
+    resetDisplayStage(hxr);
+    return true;
 }
 
 void CHILD_GEN_CALIBRATION::systemZeroEntered()
 {
-    try {
-        HXR *hxr = app::device::HXRObject();
-        if (!hxr)
-            return;
-        if (!ChangeAllowed(*hxr))
-            return;
-        hxr->ZERO(0.0f);
-        hxr->ZOFS(hxr->DOFS());
-        hxr->ZGAI(hxr->DGAI());
-        hxr->UNTZ(hxr->UNTD());
-        hxr->ZERO(entered(pbSysZero_));
-        ReloadStreamScaling(*hxr);
-    } catch (...) {
-        app::shell::LogSkippedHandler(objectName(), "systemZeroEntered");
-    }
+    RunChainChange(*this, "systemZeroEntered", AfterChainChange::Nothing, [this](HXR &hxr) {
+        hxr.ZERO(0.0f);
+        hxr.ZOFS(hxr.DOFS());
+        hxr.ZGAI(hxr.DGAI());
+        hxr.UNTZ(hxr.UNTD());
+        hxr.ZERO(entered(pbSysZero_));
+        return true;
+    });
 }
 
 void CHILD_GEN_CALIBRATION::zeroNow()
 {
-    try {
-        HXR *hxr = app::device::HXRObject();
-        if (!hxr)
-            return;
-        if (!ChangeAllowed(*hxr))
-            return;
+    RunChainChange(*this, "zeroNow", AfterChainChange::Refresh, [](HXR &hxr) {
         // The present output plus the present zero, both in display units.
-        const double factor = app::device::ConvertUnitFactor(hxr->UNTZ(), hxr->UNTD());
-        const double zero = hxr->OVAL() + hxr->ZERO() * factor;
-        hxr->ZERO(static_cast<float>(zero));
-        hxr->UNTZ(hxr->UNTD());
-        hxr->ZOFS(hxr->DOFS());
-        hxr->ZGAI(hxr->DGAI());
-        ReloadStreamScaling(*hxr);
-        TimedRefresh();
-    } catch (...) {
-        app::shell::LogSkippedHandler(objectName(), "zeroNow");
-    }
+        const double factor = app::device::ConvertUnitFactor(hxr.UNTZ(), hxr.UNTD());
+        const double zero = hxr.OVAL() + hxr.ZERO() * factor;
+        hxr.ZERO(static_cast<float>(zero));
+        hxr.UNTZ(hxr.UNTD());
+        hxr.ZOFS(hxr.DOFS());
+        hxr.ZGAI(hxr.DGAI());
+        return true;
+    });
 }
 
 void CHILD_GEN_CALIBRATION::unitsChosen()
 {
-    try {
-        HXR *hxr = app::device::HXRObject();
-        if (!hxr)
-            return;
-        if (!ChangeAllowed(*hxr))
-            return;
+    RunChainChange(*this, "unitsChosen", AfterChainChange::Refresh, [this](HXR &hxr) {
         app::controls::binding::StoreButtonValue(*eunits_);
-        hxr->DOFS(0.0f);
-        hxr->DGAI(1.0f);
-        hxr->UNTD(hxr->UNTE());
-        ReloadStreamScaling(*hxr);
-        TimedRefresh();
-    } catch (...) {
-        app::shell::LogSkippedHandler(objectName(), "unitsChosen");
-    }
+        hxr.DOFS(0.0f);
+        hxr.DGAI(1.0f);
+        hxr.UNTD(hxr.UNTE());
+        return true;
+    });
 }
 
 void CHILD_GEN_CALIBRATION::resetToDefaults()
 {
-    try {
-        HXR *hxr = app::device::HXRObject();
-        if (!hxr)
-            return;
-        if (!ChangeAllowed(*hxr))
-            return;
+    RunChainChange(*this, "resetToDefaults", AfterChainChange::Refresh, [](HXR &hxr) {
         app::common::desktop::ShowMessage(
             QStringLiteral("Are you sure you want to revert to factory "
                            "calibration state?"),
             QStringLiteral("Reset Calibration To Defaults"), false,
             app::common::desktop::MessageYesNo);
         if (app::common::MessageCancelled())
-            return;
+            return false;
         constexpr float MillivoltsPerVolt = 0.0f;
-        hxr->UNTD(MillivoltsPerVolt);
-        hxr->ZERO(0.0f);
-        hxr->ZOFS(0.0f);
-        hxr->ZGAI(1.0f);
-        hxr->UNTZ(MillivoltsPerVolt);
-        hxr->EGAI(1.0f);
-        hxr->EOFS(0.0f);
-        hxr->UNTE(MillivoltsPerVolt);
-        hxr->UNTD(MillivoltsPerVolt);
-        hxr->DGAI(1.0f);
-        hxr->DOFS(0.0f);
-        hxr->SetCalDate();
-        ReloadStreamScaling(*hxr);
-        TimedRefresh();
-    } catch (...) {
-        app::shell::LogSkippedHandler(objectName(), "resetToDefaults");
-    }
+        hxr.UNTD(MillivoltsPerVolt);
+        hxr.ZERO(0.0f);
+        hxr.ZOFS(0.0f);
+        hxr.ZGAI(1.0f);
+        hxr.UNTZ(MillivoltsPerVolt);
+        hxr.EGAI(1.0f);
+        hxr.EOFS(0.0f);
+        hxr.UNTE(MillivoltsPerVolt);
+        hxr.UNTD(MillivoltsPerVolt);
+        hxr.DGAI(1.0f);
+        hxr.DOFS(0.0f);
+        hxr.SetCalDate();
+        return true;
+    });
 }
 
 void CHILD_GEN_CALIBRATION::resizeEvent(QResizeEvent *event)

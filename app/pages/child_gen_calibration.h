@@ -2,6 +2,7 @@
 #define APP_PAGES_CHILD_GEN_CALIBRATION_H
 
 #include <array>
+#include <memory>
 
 #include <QString>
 
@@ -18,6 +19,8 @@ class HXR;
 
 namespace app::pages {
 
+class TwoPointAcquire;
+
 // The Calibration page: a system zero, a two-point calibration with known applied loads, one
 // from certificate mV/V values, the choice of calibration units and the reset to the factory
 // (mV/V) state. Each writes the module's output chain and then reloads the stream scaling.
@@ -32,6 +35,7 @@ public:
     static constexpr int SettleMs = 4000;
 
     explicit CHILD_GEN_CALIBRATION(QWidget *parent = nullptr);
+    ~CHILD_GEN_CALIBRATION() override;
 
     QString HelpText() const override;
     void TimedRefresh() override;
@@ -76,9 +80,8 @@ private:
     void applyBrandingColours();
     // The loads are taken in the calibration units: their symbol goes beside every load.
     void showCalibrationUnits(const QString &symbol);
-    // The last steps of each calibration: resets the display stage, reloads the stream
-    // scaling and reports, "with errors" when the latch was set by any write before.
-    void finishCalibration(app::device::HXR &hxr);
+    // The table's points checked, then the calibration written; false when they are refused.
+    bool writeTableCalibration(app::device::HXR &hxr);
     void layOut();
 
     app::controls::VXTab *tabs_ = nullptr;
@@ -103,11 +106,8 @@ private:
     // Column heads: the automatic tab's loads, the table's mV/V values and loads.
     std::array<app::controls::VXBtn *, 3> columnHeads_{};
 
-    // What the first press of an automatic calibration found, for the second.
-    float pointMvv1_ = 0.0f;
-    float pointMvv2_ = 0.0f;
-    float pointLoad1_ = 0.0f;
-    float pointLoad2_ = 0.0f;
+    // The automatic calibration's two presses.
+    std::unique_ptr<TwoPointAcquire> automatic_;
 };
 
 } // namespace app::pages

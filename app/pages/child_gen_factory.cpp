@@ -7,13 +7,11 @@
 #include "app/controls/vxbtn.h"
 #include "app/device/drv_hxr.h"
 #include "app/device/hxr.h"
-#include "app/pages/calibrationreport.h"
 #include "app/pages/changeguard.h"
-#include "app/pages/streamscaling.h"
+#include "app/pages/twopointacquire.h"
 #include "app/shell/devicecontrol.h"
 #include "app/shell/formtooltips.h"
 #include "app/shell/handlertrap.h"
-#include "app/shell/inputhold.h"
 
 namespace app::pages {
 
@@ -34,6 +32,23 @@ VXBtn *makeDisplay(QWidget *parent, const QString &source, const QString &format
                    {.Source = source, .Format = format, .Allowed = allowed, .ToolTip = toolTip});
     display->setEditable(0);
     return display;
+}
+
+// Points entered in mV/V, read in A/D counts: the scale in mV/V per million counts, the offset
+// the counts at point 1; the user's stages then start afresh.
+void writeFactoryCalibration(HXR &hxr, TwoPointAcquire::Point first, TwoPointAcquire::Point second)
+{
+    hxr.FMVG((second.entered - first.entered) / (second.reading - first.reading) * 1'000'000.0f);
+    hxr.FMVO(first.reading);
+    hxr.ZERO(0.0f);
+    hxr.ZGAI(1.0f);
+    hxr.ZOFS(0.0f);
+    hxr.UNTZ(hxr.UNTE());
+    hxr.EGAI(1.0f);
+    hxr.EOFS(0.0f);
+    hxr.DGAI(1.0f);
+    hxr.DOFS(0.0f);
+    hxr.UNTD(hxr.UNTE());
 }
 
 } // namespace
@@ -87,10 +102,16 @@ CHILD_GEN_FACTORY::CHILD_GEN_FACTORY(QWidget *parent) : ChildFormClass(FormName,
         connect(button, &VXBtn::Click, this, [this, i] { acquire(i + 1); });
         acquire_[static_cast<size_t>(i)] = button;
     }
-    acquire_[1]->setEnabled(false);
+    calibration_ = std::make_unique<TwoPointAcquire>(
+        pbCalPoint_, acquire_, SettleMs,
+        TwoPointAcquire::Steps{.beforeCheck = [](HXR &hxr) { hxr.SCOF(); },
+                               .read = [](HXR &hxr) { return hxr.ADC(); },
+                               .calibrate = writeFactoryCalibration});
     layOut();
     app::shell::LoadFormTooltips(*this);
 }
+
+CHILD_GEN_FACTORY::~CHILD_GEN_FACTORY() = default;
 
 QString CHILD_GEN_FACTORY::HelpText() const
 {
@@ -128,66 +149,14 @@ void CHILD_GEN_FACTORY::TimedRefresh()
 
 void CHILD_GEN_FACTORY::storeField(VXBtn *field)
 {
-    try {
-        const HXR *hxr = app::device::HXRObject();
-        if (!hxr || !ChangeAllowed(*hxr))
-            return;
-        app::controls::binding::StoreButtonValue(*field);
-    } catch (...) {
-        app::shell::LogSkippedHandler(objectName(), "storeField");
-    }
+    RunChange(*this, "storeField",
+              [field](HXR &) { app::controls::binding::StoreButtonValue(*field); });
 }
 
 void CHILD_GEN_FACTORY::acquire(int point)
 {
-    try {
-        HXR *hxr = app::device::HXRObject();
-        if (!hxr || !ChangeAllowed(*hxr))
-            return;
-        hxr->SCOF();
-        if (pbCalPoint_[0]->Value() >= pbCalPoint_[1]->Value()) {
-            ReportPointsNotAscending();
-            return;
-        }
-        app::shell::Delay(hxr->clock(), SettleMs);
-        const auto counts = static_cast<float>(hxr->ADC());
-        if (hxr->ErrorState() != 0) {
-            ReportReadFailure();
-            return;
-        }
-        if (point == 1) {
-            counts1_ = counts;
-            acquire_[1]->setEnabled(true);
-            acquire_[0]->setEnabled(false);
-            return;
-        }
-        counts2_ = counts;
-        if (counts1_ >= counts2_) {
-            ReportInputNotAbove();
-            return;
-        }
-        const auto mvv1 = static_cast<float>(pbCalPoint_[0]->Value());
-        const auto mvv2 = static_cast<float>(pbCalPoint_[1]->Value());
-        // mV/V per million counts; the offset is the counts at point 1.
-        hxr->FMVG((mvv2 - mvv1) / (counts2_ - counts1_) * 1'000'000.0f);
-        hxr->FMVO(counts1_);
-        hxr->ZERO(0.0f);
-        hxr->ZGAI(1.0f);
-        hxr->ZOFS(0.0f);
-        hxr->UNTZ(hxr->UNTE());
-        hxr->EGAI(1.0f);
-        hxr->EOFS(0.0f);
-        hxr->DGAI(1.0f);
-        hxr->DOFS(0.0f);
-        hxr->UNTD(hxr->UNTE());
-        const bool failed = hxr->ErrorState() != 0;
-        ReloadStreamScaling(*hxr);
-        ReportCalibration(failed);
-        acquire_[0]->setEnabled(true);
-        acquire_[1]->setEnabled(false);
-    } catch (...) {
-        app::shell::LogSkippedHandler(objectName(), "acquire");
-    }
+    RunChainChange(*this, "acquire", AfterChainChange::ReportCalibration,
+                   [this, point](HXR &hxr) { return calibration_->press(hxr, point); });
 }
 
 void CHILD_GEN_FACTORY::resizeEvent(QResizeEvent *event)

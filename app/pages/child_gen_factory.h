@@ -2,6 +2,7 @@
 #define APP_PAGES_CHILD_GEN_FACTORY_H
 
 #include <array>
+#include <memory>
 
 #include <QString>
 
@@ -12,6 +13,8 @@ class VXBtn;
 }
 
 namespace app::pages {
+
+class TwoPointAcquire;
 
 // The Factory page, in factory mode only: the module's serial and model numbers, and the
 // factory calibration that maps its A/D counts to mV/V (FMVG, FMVO), after which the user's
@@ -27,6 +30,7 @@ public:
     static constexpr double LargestSerial = 4294967295.0;
 
     explicit CHILD_GEN_FACTORY(QWidget *parent = nullptr);
+    ~CHILD_GEN_FACTORY() override;
 
     QString HelpText() const override;
     void TimedRefresh() override;
@@ -62,9 +66,8 @@ private:
     // Labels: serial, its note, model, ADC, mV/V, calibrated value, the calibration points.
     std::array<app::controls::VXBtn *, 7> labels_{};
 
-    // The A/D counts the first press found, for the second.
-    float counts1_ = 0.0f;
-    float counts2_ = 0.0f;
+    // The factory calibration's two presses.
+    std::unique_ptr<TwoPointAcquire> calibration_;
 };
 
 } // namespace app::pages

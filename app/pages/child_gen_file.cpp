@@ -46,6 +46,9 @@ const QString SaveTitle = QStringLiteral("Save Configuration");
 const QString RestoreTitle = QStringLiteral("Restore Configuration");
 const QString FilesSection = QStringLiteral("Files");
 const QString Missing = QStringLiteral("*");
+// The steps of a restore's reading of its file, the zero's gain and offset included; its writes
+// are counted afresh (writeRestorePlan).
+constexpr int16_t RestoreSteps = 13;
 
 QString fileFilter()
 {
@@ -128,6 +131,14 @@ const std::vector<SavedEntry> &savedEntries()
         return list;
     }();
     return entries;
+}
+
+// How many of the entries are asked of the module.
+int askedEntries()
+{
+    const std::vector<SavedEntry> &entries = savedEntries();
+    return static_cast<int>(std::count_if(
+        entries.begin(), entries.end(), [](const SavedEntry &entry) { return entry.asksModule; }));
 }
 
 // The file a restore works on, read once before its first key. A large file is read off this
@@ -392,13 +403,16 @@ bool CHILD_GEN_FILE::keepsEnough(const QString &fileName, bool replacing)
                    true);
         return false;
     }
-    const int unread = static_cast<int>(savedEntries().size()) - keysWritten_;
+    // The program's own entries (the file type, version, date and serial) are always there:
+    // only the values asked of the module count.
+    const int asked = askedEntries();
+    const int unread = asked - valuesRead_;
     if (!replacing || unread == 0)
         return true;
     app::common::desktop::ShowMessage(
         QStringLiteral("%1 of the %2 values could not be read from the module.")
                 .arg(unread)
-                .arg(savedEntries().size()) +
+                .arg(asked) +
             CrLf + CrLf + QStringLiteral("Do you want to replace ") +
             QDir::toNativeSeparators(fileName) + QStringLiteral(" with a file that lacks them?"),
         SaveTitle, true, app::common::desktop::MessageYesNo);
@@ -435,25 +449,20 @@ void CHILD_GEN_FILE::reportNotWritten(const QString &fileName)
 
 void CHILD_GEN_FILE::RestoreHXR()
 {
-    try {
-        HXR *hxr = app::device::HXRObject();
-        if (!hxr || !ChangeAllowed(*hxr))
-            return;
-        const QString file = chooseTransferFile(11, &CHILD_GEN_FILE::GetRestoreFilename);
+    RunChange(*this, "RestoreHXR", [this](HXR &hxr) {
+        const QString file = chooseTransferFile(RestoreSteps, &CHILD_GEN_FILE::GetRestoreFilename);
         if (file.isEmpty() || refuseOversizedFile(file))
             return;
         const platform::win::ParsedProfile parsed = readRestoreFile(file);
-        const std::optional<RestoreChoice> choice = chooseRestore(parsed, *hxr);
+        const std::optional<RestoreChoice> choice = chooseRestore(parsed, hxr);
         if (!choice)
             return;
         const hcf::RestorePlan plan = planRestore(parsed, *choice);
         if (plan.refused() || plan.writes.empty())
             return;
-        writeRestorePlan(*hxr, plan);
-        reportRestore(*hxr);
-    } catch (...) {
-        app::shell::LogSkippedHandler(objectName(), "RestoreHXR");
-    }
+        writeRestorePlan(hxr, plan);
+        reportRestore(hxr);
+    });
 }
 
 std::optional<CHILD_GEN_FILE::RestoreChoice>

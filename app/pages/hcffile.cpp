@@ -61,20 +61,34 @@ bool IsUnitKey(const QString &key)
            key == QLatin1String("UNTZ");
 }
 
-const std::vector<RestoreStep> &CalibrationSteps()
+const std::vector<RestoreStep> &CalibrationSteps(bool withZeroGain)
 {
-    static const std::vector<RestoreStep> list = [] {
+    const auto build = [](std::initializer_list<const char *> zeroKeys) {
         std::vector<RestoreStep> all =
             steps(QStringLiteral("Calibration"), {"EGAI", "EOFS", "UNTE"});
         // The module's calibration date becomes the time of the restore.
         all.push_back({{}, {}, true});
         for (const RestoreStep &s : steps(QStringLiteral("Display"), {"DGAI", "DOFS", "UNTD"}))
             all.push_back(s);
-        for (const RestoreStep &s : steps(QStringLiteral("Zero"), {"ZERO", "UNTZ"}))
+        for (const RestoreStep &s : steps(QStringLiteral("Zero"), zeroKeys))
             all.push_back(s);
         return all;
-    }();
-    return list;
+    };
+    // The module takes a zero through the display gain and offset that were in force when it
+    // was set (ZGAI, ZOFS): they go first, so that the new zero is never applied with the old
+    // gain.
+    static const std::vector<RestoreStep> whole = build({"ZGAI", "ZOFS", "UNTZ", "ZERO"});
+    static const std::vector<RestoreStep> zeroAlone = build({"ZERO", "UNTZ"});
+    return withZeroGain ? whole : zeroAlone;
+}
+
+bool HoldsZeroGain(const platform::win::ParsedProfile &file)
+{
+    const QString zero = QStringLiteral("Zero");
+    const auto holds = [&](const char *key) {
+        return app::common::ReadIniValue(file, zero, QString::fromLatin1(key), Missing) != Missing;
+    };
+    return holds("ZERO") && (holds("ZGAI") || holds("ZOFS"));
 }
 
 const std::vector<RestoreStep> &FactorySteps()
@@ -107,7 +121,7 @@ RestorePlan PlanRestore(const platform::win::ParsedProfile &file, bool calibrati
     RestorePlan plan;
     std::vector<RestoreStep> wanted;
     if (calibration)
-        wanted = CalibrationSteps();
+        wanted = CalibrationSteps(HoldsZeroGain(file));
     if (factory)
         wanted.insert(wanted.end(), FactorySteps().begin(), FactorySteps().end());
     for (const RestoreStep &s : wanted) {

@@ -41,8 +41,10 @@ struct RestoreStep
     bool calibrationDate = false;
 };
 
-// The calibration restore, in writing order, then the factory restore.
-const std::vector<RestoreStep> &CalibrationSteps();
+// The calibration restore, in writing order, then the factory restore. The zero stage is
+// restored whole (ZGAI, ZOFS, UNTZ, then ZERO) from a file that holds the zero's gain or offset;
+// from an older file, only its zero and units (ZERO, UNTZ).
+const std::vector<RestoreStep> &CalibrationSteps(bool withZeroGain);
 const std::vector<RestoreStep> &FactorySteps();
 
 // A step with the value the file holds for it.
@@ -78,6 +80,9 @@ QString ReadKey(const platform::win::ParsedProfile &file, const QString &section
 // number equal to the module's.
 bool IsConfigurationFile(const platform::win::ParsedProfile &file, float model,
                          const ReadStep &step = {});
+
+// Whether the file holds a zero with the display gain or offset it was set with.
+bool HoldsZeroGain(const platform::win::ParsedProfile &file);
 
 RestorePlan PlanRestore(const platform::win::ParsedProfile &file, bool calibration, bool factory,
                         const ReadStep &step = {});

@@ -59,10 +59,6 @@ QPointer<MainFrm> &theWindow()
     return ShellState::current().mainWindow;
 }
 
-// Window geometry in pixels.
-constexpr int WindowWidth = 1000;
-constexpr int WindowHeight = 700;
-
 // The program's entry dialog.
 EntryAnswer entryForm(const EntryRequest &request)
 {
@@ -93,7 +89,7 @@ MainFrm::MainFrm(MainFrmOptions options)
     setWindowTitle(DesignTitle);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    setFixedSize(WindowWidth, WindowHeight);
+    setFixedSize(DesignSize);
     templates_ = std::make_unique<StyleTemplates>(this);
     buildControls();
     ui_.layOut(width(), height());

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -63,6 +64,8 @@ public:
 
     // The one main window of the run, or nullptr.
     static MainFrm *instance();
+    // The window's size in logical pixels.
+    static constexpr QSize DesignSize{1000, 700};
 
     // The load step. False when the program must end (failed branding outside factory mode, a
     // missing or broken driver library); the reason has been shown.

@@ -1,13 +1,9 @@
 #include "platform/win/profile.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <optional>
 
 #include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
 #include <QHashFunctions>
 #include <QStringConverter>
 #include <QStringDecoder>
@@ -15,6 +11,7 @@
 #include <QStringList>
 
 #include "platform/vb/cp1252.h"
+#include "platform/win/wholefilereader.h"
 #include "platform/win/wholefilewriter.h"
 
 namespace platform::win {
@@ -115,18 +112,16 @@ ProfileText parse(const QByteArray &bytes)
 // The file's lines; an empty text for a missing file; nothing when the file cannot be read.
 std::optional<ProfileText> load(const QString &fileName, QString *cause = nullptr)
 {
-    QFile file(fileName);
-    if (!file.exists()) {
+    QByteArray bytes;
+    switch (readWholeFile(fileName, bytes, cause)) {
+    case FileRead::Missing:
         return ProfileText{};
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (cause) {
-            *cause = QFileInfo(fileName).isDir() ? QString::fromLocal8Bit(std::strerror(EISDIR))
-                                                 : file.errorString();
-        }
+    case FileRead::Failed:
         return std::nullopt;
+    case FileRead::Read:
+        break;
     }
-    return parse(file.readAll());
+    return parse(bytes);
 }
 
 QByteArray bytesOf(const ProfileText &profile)

@@ -22,6 +22,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "platform/win/wholefilereader.h"
 #include "platform/win/wholefilewriter.h"
 
 namespace platform::win {
@@ -209,15 +210,16 @@ Loaded load(const QString &fileName, Tree &tree)
     for (const auto &[root, name] : rootNames()) {
         tree[root] = Node{name, {}, {}};
     }
-    QFile file(fileName);
-    if (!file.exists()) {
+    QByteArray bytes;
+    switch (readWholeFile(fileName, bytes, &lastFailure)) {
+    case FileRead::Missing:
         return Loaded::Ok;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        lastFailure = file.errorString();
+    case FileRead::Failed:
         return Loaded::Failed;
+    case FileRead::Read:
+        break;
     }
-    return fromDocument(file.readAll(), tree);
+    return fromDocument(bytes, tree);
 }
 
 bool save(const QString &fileName, const Tree &tree)

@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -191,6 +192,32 @@ bool readLink(const QByteArray &link, QByteArray &named)
     return true;
 }
 
+// The user whose rights the system checks for this thread's file access (the file-system user,
+// which a thread may change alone). Asking with an invalid user changes nothing.
+uid_t fileSystemUser()
+{
+    return static_cast<uid_t>(setfsuid(static_cast<uid_t>(-1)));
+}
+
+// The system's rule for links in a sticky folder that everyone may write (/tmp): such a link is
+// followed only for its owner, or when the folder's owner made it; anyone else is refused
+// (EACCES). Otherwise another user could aim a name that is about to be written at a file of
+// ours. Applied here whether or not the system enforces it, since the writer follows the links
+// itself. 0 when the link may be followed, else the error.
+int protectedLinkError(const QByteArray &link, const struct stat &linkSeen)
+{
+    struct stat folder = {};
+    if (stat(folderOf(link).constData(), &folder) != 0) {
+        return errno;
+    }
+    const mode_t shared = S_ISVTX | S_IWOTH;
+    if ((folder.st_mode & shared) != shared || linkSeen.st_uid == folder.st_uid ||
+        linkSeen.st_uid == fileSystemUser()) {
+        return 0;
+    }
+    return EACCES;
+}
+
 // The canonical name of a file that need not exist yet: its folder's, with its own name. False
 // with errno set when the folder cannot be found.
 bool canonicalName(QByteArray &path, bool exists)
@@ -304,6 +331,9 @@ bool WholeFileWriter::resolveTarget()
         }
         if (links == MaxLinks) {
             return fail(ELOOP);
+        }
+        if (const int error = protectedLinkError(target_, seen)) {
+            return fail(error);
         }
         QByteArray named;
         if (!readLink(target_, named)) {

@@ -17,9 +17,11 @@ namespace platform::win {
 // with the system's cause ("Permission denied"), as the system answers for this user.
 // A new file gets the mode the user's umask gives; a replaced file keeps its mode (and its owner
 // and group where the user may keep them). A target that is a symbolic link is written through to
-// the file it names, which is made when it does not exist yet; a target that is not a regular
-// file is refused. Opening first removes the temporaries in the folder that writers left when
-// they died (nobody holds their lock any more). Every descriptor it opens is close-on-exec.
+// the file it names, which is made when it does not exist yet, unless the system's rule for
+// links in sticky folders that everyone may write forbids this user to follow it (EACCES); a
+// target that is not a regular file is refused. Opening first removes the temporaries in the folder
+// that writers left when they died (nobody holds their lock any more). Every descriptor it opens is
+// close-on-exec.
 class WholeFileWriter
 {
 public:

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,10 @@ const std::set<std::string> Exports = {
 TEST(DriverExports, TheDynamicSymbolTableHoldsExactlyTheExports)
 {
     QProcess nm;
+    // Parsed below: read in the C locale, whatever the user's.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    nm.setProcessEnvironment(environment);
     nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"),
                                     QString::fromStdString(LibraryPath)});
     ASSERT_TRUE(nm.waitForFinished(30000));

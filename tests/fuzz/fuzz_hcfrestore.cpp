@@ -1,6 +1,7 @@
 // Any configuration file either restores or is refused before the first write to the module:
 // whatever bytes it holds, the restore's reading never crashes, and a file it accepts only
-// ever writes numbers a single holds, with unit IDs whole from 0 to 255.
+// ever writes numbers a single holds, with unit IDs whole from 0 to 255, and never a zero
+// before the gain and offset it was set with.
 
 #include <cmath>
 #include <cstddef>
@@ -42,9 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 check(plan.writes.empty());
                 continue;
             }
+            bool zeroWritten = false;
             for (const hcf::PlannedWrite &write : plan.writes) {
                 if (write.step.calibrationDate)
                     continue;
+                if (write.step.key == QLatin1String("ZGAI") ||
+                    write.step.key == QLatin1String("ZOFS"))
+                    check(!zeroWritten);
+                zeroWritten = zeroWritten || write.step.key == QLatin1String("ZERO");
                 check(std::isfinite(write.value));
                 if (hcf::IsUnitKey(write.step.key))
                     check(write.value >= 0.0f && write.value <= 255.0f &&

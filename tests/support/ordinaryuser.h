@@ -6,10 +6,12 @@
 #include <cstring>
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 
 #include <sys/fsuid.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -38,6 +40,18 @@ public:
         if (!active_) {
             restore();
             whyNot_ = QStringLiteral("the file-system identity of nobody (65534) was refused");
+            return;
+        }
+        // The tests' folders lie in the temporary folder: behind a folder nobody may not
+        // enter, every file call would fail for a reason the test does not show.
+        const QString closed = closedFolderAbove(QDir::tempPath());
+        if (!closed.isEmpty()) {
+            restore();
+            active_ = false;
+            whyNot_ = QStringLiteral("nobody (65534) cannot enter %1, so cannot reach the "
+                                     "temporary folder %2: point TMPDIR at a folder every user "
+                                     "can reach, such as /tmp")
+                          .arg(closed, QDir::tempPath());
         }
     }
     ~OrdinaryFileUser()
@@ -59,6 +73,23 @@ public:
     }
 
 private:
+    // The first folder on the way to `path` that this thread may not pass through, or "".
+    static QString closedFolderAbove(const QString &path)
+    {
+        QString above = QStringLiteral("/");
+        // The last step, into `path` itself, reads its ".".
+        const QString way = QDir(path).absolutePath() + QStringLiteral("/.");
+        for (const QString &name : way.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+            const QString next =
+                above.endsWith(QLatin1Char('/')) ? above + name : above + QLatin1Char('/') + name;
+            struct stat status;
+            if (stat(QFile::encodeName(next).constData(), &status) != 0 && errno == EACCES)
+                return above;
+            above = next;
+        }
+        return {};
+    }
+
     static uid_t currentFsuid() { return static_cast<uid_t>(setfsuid(static_cast<uid_t>(-1))); }
     static gid_t currentFsgid() { return static_cast<gid_t>(setfsgid(static_cast<gid_t>(-1))); }
     static void restore()

@@ -9,6 +9,7 @@
 
 #include <link.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <umockdev.h>
 
@@ -313,17 +314,19 @@ void UsbEmulator::watch()
     }
 }
 
-// An open that is refused still connects to the node's socket (umockdev's preload does, and
-// ends the program when it cannot), so the user must be able to reach the bus: the testbed's
-// folder opens for searching and the socket for connecting; the node alone says no.
+// Run as root (the tests), the bus must still serve the ordinary user whom the node refuses, as
+// umockdev's preload needs: that user makes libusb's event socket in the testbed's folder, and
+// a refused open still connects to the node's socket (the preload ends the program when it
+// cannot). Run as anyone else, the bus is that user's own.
 bool UsbEmulator::applyAccessLocked(const Slot &slot)
 {
     if (slot.node.empty())
         return true;
     const std::string root = rootDirectory();
-    return chmod(root.c_str(), 0711) == 0 &&
-           chmod((root + "/ioctl" + slot.node).c_str(), 0777) == 0 &&
-           chmod((root + slot.node).c_str(), slot.refused ? 0 : 0666) == 0;
+    const bool shared = geteuid() != 0 ||
+                        (chmod(root.c_str(), 0777) == 0 &&
+                         chmod((root + "/ioctl" + slot.node).c_str(), 0777) == 0);
+    return shared && chmod((root + slot.node).c_str(), slot.refused ? 0 : 0666) == 0;
 }
 
 std::vector<EmulatedFt232r::SioRequest> UsbEmulator::sioRequests(int module) const
@@ -337,11 +340,9 @@ std::vector<EmulatedFt232r::SioRequest> UsbEmulator::sioRequests(int module) con
 
 uint64_t UsbEmulator::bytesToHost(int module) const
 {
-    std::lock_guard lock(mutex_);
     uint64_t bytes = 0;
-    if (module >= 0 && static_cast<size_t>(module) < slots_.size())
-        for (const EmulatedFt232r *chip : slots_[static_cast<size_t>(module)].chips)
-            bytes += chip->bytesToHost();
+    for (const EmulatedFt232r *chip : chipsOf(module))
+        bytes += chip->bytesToHost();
     return bytes;
 }
 
@@ -354,12 +355,18 @@ int UsbEmulator::chipsMade() const
 
 uint64_t UsbEmulator::bytesDropped(int module) const
 {
-    std::lock_guard lock(mutex_);
     uint64_t bytes = 0;
-    if (module >= 0 && static_cast<size_t>(module) < slots_.size())
-        for (const EmulatedFt232r *chip : slots_[static_cast<size_t>(module)].chips)
-            bytes += chip->bytesDropped();
+    for (const EmulatedFt232r *chip : chipsOf(module))
+        bytes += chip->bytesDropped();
     return bytes;
+}
+
+std::vector<const EmulatedFt232r *> UsbEmulator::chipsOf(int module) const
+{
+    std::lock_guard lock(mutex_);
+    if (module < 0 || static_cast<size_t>(module) >= slots_.size())
+        return {};
+    return slots_[static_cast<size_t>(module)].chips;
 }
 
 EmulatedFt232r *UsbEmulator::chip(int module) const

@@ -104,6 +104,8 @@ private:
     void releaseBus();
     void unplugLocked(Slot &slot);
     bool applyAccessLocked(const Slot &slot);
+    // Every chip a module has had (they live as long as the emulator).
+    std::vector<const EmulatedFt232r *> chipsOf(int module) const;
     void watch();
 
     UMockdevTestbed *testbed_;

@@ -14,9 +14,11 @@
 #include <QPainter>
 #include <QRegion>
 
+#include "app/analysis/chart/axisnumber.h"
 #include "app/analysis/chart/columnreduction.h"
 #include "app/analysis/chart/labelplacement.h"
 #include "app/analysis/chart/thinline.h"
+#include "app/common/globals.h"
 #include "platform/win/gui/qcolour.h"
 
 namespace app::analysis::chart {
@@ -66,16 +68,9 @@ Qt::PenStyle penStyle(LineType type)
     }
 }
 
-QString axisNumber(double value)
-{
-    if (std::abs(value) < 1e-12)
-        value = 0.0;
-    return QString::number(value, 'g', 4);
-}
-
 } // namespace
 
-NTGraph::NTGraph(QWidget *parent) : QWidget(parent)
+NTGraph::NTGraph(QWidget *parent) : QWidget(parent), separators_(app::common::ProgramSeparators())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     elements_.emplace_back();
@@ -308,11 +303,12 @@ QFont NTGraph::axisFont() const
     return small;
 }
 
-NTGraph::AxisLabels NTGraph::axisLabels(double low, double high)
+NTGraph::AxisLabels NTGraph::axisLabels(double low, double high) const
 {
     AxisLabels labels;
     for (int i = 0; i <= Divisions; i += 2)
-        labels[static_cast<size_t>(i / 2)] = axisNumber(low + (high - low) * i / Divisions);
+        labels[static_cast<size_t>(i / 2)] =
+            AxisNumber(low + (high - low) * i / Divisions, separators_);
     return labels;
 }
 

@@ -20,6 +20,7 @@
 
 #include "app/analysis/chart/chartcontrol.h"
 #include "app/analysis/chart/repaintpacer.h"
+#include "platform/vb/format.h"
 
 class QFontMetrics;
 class QPainter;
@@ -99,6 +100,10 @@ public:
     double xMax() const { return xMax_; }
     double yMin() const { return yMin_; }
     double yMax() const { return yMax_; }
+    // The numbers at every second division, from the low end of each axis.
+    using AxisLabels = std::array<QString, 6>;
+    AxisLabels xAxisLabels() const { return axisLabels(xMin_, xMax_); }
+    AxisLabels yAxisLabels() const { return axisLabels(yMin_, yMax_); }
     // The grid area in widget pixels.
     QRect plotRect() const;
     // The data x at a widget pixel column.
@@ -177,9 +182,7 @@ private:
     // Marks the chart changed; the pacer repaints it once the burst of changes is over.
     void scheduleRepaint() { pacer_.changed(); }
     QFont axisFont() const;
-    // The numbers at every second division, from the low end of the axis.
-    using AxisLabels = std::array<QString, 6>;
-    static AxisLabels axisLabels(double low, double high);
+    AxisLabels axisLabels(double low, double high) const;
     int leftMargin() const;
     QPointF toPixels(double x, double y, const QRect &plot) const;
     struct Scale;
@@ -222,6 +225,8 @@ private:
     // The boxes the shown labels' texts take, with a little room around them.
     QRegion labelBoxes(const QPainter &painter, const QRect &plot) const;
 
+    // The program's separators as the chart was made (the numbers have no grouping).
+    platform::vb::NumberSeparators separators_;
     ClickHandler clickHandler_;
     MouseHandler mouseHandler_;
     std::vector<Element> elements_;

@@ -1,10 +1,21 @@
 #include "app/common/desktop/filedialogs.h"
 
+#include <algorithm>
+
+#include <QDateTime>
 #include <QDialog>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLayout>
+#include <QListView>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTreeView>
 
 #include "app/common/desktop/desktopstate.h"
+#include "app/common/desktop/englishfilecolumns.h"
 
 namespace app::common::desktop {
 
@@ -59,6 +70,52 @@ QString globs(const QString &pattern)
     return list.isEmpty() ? QStringLiteral("*") : list.join(QLatin1Char(' '));
 }
 
+// The widest texts the list's columns commonly hold: a name of 32 characters, a size, a type
+// and a date as the dialog writes them.
+int listWidthFor(const QTreeView &view)
+{
+    const QFontMetrics metrics(view.font());
+    const int padding = 3 * metrics.averageCharWidth();
+    const QString texts[] = {
+        QString(32, QLatin1Char('x')), EnglishDataSize(1023LL * 1024 * 1024 + 1023 * 1024 * 1000),
+        QStringLiteral("OpenDocument spreadsheet"),
+        QLocale::system().toString(QDateTime(QDate(2028, 12, 28), QTime(23, 58)),
+                                   QLocale::ShortFormat)};
+    int width =
+        view.iconSize().width() + view.indentation() + view.verticalScrollBar()->sizeHint().width();
+    for (const QString &text : texts)
+        width += metrics.horizontalAdvance(text) + padding;
+    return width;
+}
+
+// Sizes the dialog for its side panel and the list's texts, within the screen's free area;
+// every column then takes the width of its texts, the list scrolling sideways for a longer one.
+void fitToTexts(QFileDialog &dialog)
+{
+    auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    auto *sidebar = dialog.findChild<QListView *>(QStringLiteral("sidebar"));
+    auto *splitter = dialog.findChild<QSplitter *>(QStringLiteral("splitter"));
+    if (!view || !sidebar || !splitter)
+        return;
+    QHeaderView *header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    view->setTextElideMode(Qt::ElideNone);
+    sidebar->setTextElideMode(Qt::ElideNone);
+
+    const int sidebarWidth = sidebar->sizeHintForColumn(0) + 2 * sidebar->frameWidth() +
+                             sidebar->verticalScrollBar()->sizeHint().width();
+    const int listWidth = listWidthFor(*view) + 2 * view->frameWidth();
+    const QMargins around = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+    const int margins = around.left() + around.right() + splitter->handleWidth();
+    QSize size(sidebarWidth + listWidth + margins,
+               std::max(dialog.sizeHint().height(), 28 * view->fontMetrics().height()));
+    if (const QScreen *screen = dialog.screen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.95);
+    dialog.resize(size.expandedTo(dialog.minimumSizeHint()));
+    splitter->setSizes({sidebarWidth, std::max(0, dialog.width() - margins - sidebarWidth)});
+}
+
 } // namespace
 
 QStringList ConvertFilter(const QString &filter)
@@ -82,6 +139,13 @@ QStringList ConvertFilter(const QString &filter)
 
 void ConfigureFileDialog(QFileDialog &dialog, const FileDialogSetup &setup)
 {
+    // Qt's own dialog, whose every label is English: its list is made to match and sized to
+    // show its texts whole.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (!qobject_cast<EnglishFileColumns *>(dialog.proxyModel()))
+        dialog.setProxyModel(new EnglishFileColumns(&dialog));
+    dialog.setViewMode(QFileDialog::Detail);
+    fitToTexts(dialog);
     if (!setup.title.isEmpty()) {
         dialog.setWindowTitle(setup.title);
     }

@@ -327,8 +327,8 @@ TEST_F(CsvTest, AReadOnlyFileIsRefusedWithTheSystemsCause)
     {
         const testsupport::OrdinaryFileUser user;
         SKIP_UNLESS_ORDINARY(user);
-        // On this thread: the save's worker thread keeps the test's own identity.
-        error = WriteCsvFile(file, CurrentSnapshot());
+        // The save's worker thread starts from here and so works as the same user.
+        error = SaveCSV(file);
     }
     EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EACCES)));
     EXPECT_EQ(read(file), old);

@@ -104,6 +104,24 @@ inline std::vector<std::string> writtenFrames()
     return writes;
 }
 
+// Every frame the host sent since the log was cleared, reads too, without the frame head, in one
+// line: "ZERO=0.0000000 UNTE? MVV?". The calibration date's values are masked ("YEAR=*"): the
+// clock moves on.
+inline std::string sentFrames()
+{
+    std::string sent;
+    for (const std::string &line : sim::frameLog()) {
+        const auto head = line.find(':');
+        std::string frame = head == std::string::npos ? line : line.substr(head + 1);
+        const std::string key = frame.substr(0, frame.find('='));
+        if (key.size() < frame.size() &&
+            (key == "YEAR" || key == "MNTH" || key == "DAY" || key == "HOUR" || key == "MINS"))
+            frame = key + "=*";
+        sent += (sent.empty() ? "" : " ") + frame;
+    }
+    return sent;
+}
+
 // Called with each command the device object reads ("MVV"), before it goes to the module.
 inline std::function<void(std::string_view)> &ReadObserver()
 {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -61,6 +62,15 @@ protected:
     {
         first->setCaption(QString::number(a));
         second->setCaption(QString::number(b));
+    }
+
+    // Points every calibration takes: automatic loads 0 and `load2`, table 0 and 2 mV/V for 0
+    // and 100.
+    static void enterEveryPoint(CHILD_GEN_CALIBRATION *page, double load2)
+    {
+        setPair(page->pbCALPOINT(1), page->pbCALPOINT(2), 0, load2);
+        setPair(page->pbCALMVVc(1), page->pbCALMVVc(2), 0, 2);
+        setPair(page->pbCALVALUE(1), page->pbCALVALUE(2), 0, 100);
     }
 
     // The stream is scaled with what the module reports now.
@@ -346,9 +356,7 @@ TEST_F(CalibrationPageTest, EveryChangeIsRefusedWhileACommunicationFailureIsLatc
 {
     CHILD_GEN_CALIBRATION *page = open();
     ASSERT_NE(page, nullptr);
-    setPair(page->pbCALPOINT(1), page->pbCALPOINT(2), 0, 100);
-    setPair(page->pbCALMVVc(1), page->pbCALMVVc(2), 0, 2);
-    setPair(page->pbCALVALUE(1), page->pbCALVALUE(2), 0, 100);
+    enterEveryPoint(page, 100);
     hxr->ErrorState(-200);
     const int64_t before = clock->monotonic;
     const std::vector<std::pair<const char *, std::function<void()>>> changes = {
@@ -367,6 +375,66 @@ TEST_F(CalibrationPageTest, EveryChangeIsRefusedWhileACommunicationFailureIsLatc
     EXPECT_THAT(sim::frameLog(), IsEmpty());
     EXPECT_EQ(clock->monotonic, before) << "no settle wait";
     EXPECT_TRUE(page->ACQUIRE(1)->Enabled());
+}
+
+// Every handler in turn on one module, as a user would press them: what each sends, reads
+// included, in order.
+TEST_F(CalibrationPageTest, EachChangeSendsItsFramesInOrder)
+{
+    CHILD_GEN_CALIBRATION *page = open();
+    ASSERT_NE(page, nullptr);
+    enterEveryPoint(page, 1000);
+    const char *const removeZero =
+        "ZERO=0.0000000 ZGAI=1.0000000 ZOFS=0.0000000 UNTE? UNTZ=45.0000000 ";
+    const char *const refresh = "OVAL? MVV? UNTE? UNTD? UNTZ? ZERO? UNTE?";
+    const std::vector<std::tuple<const char *, std::function<void()>, std::string>> steps = {
+        {"point 1",
+         [page] {
+             setInput(0.5);
+             page->acquire(1);
+         },
+         std::string(removeZero) + "MVV?"},
+        {"point 2",
+         [page] {
+             setInput(2.5);
+             page->acquire(2);
+         },
+         std::string(removeZero) +
+             "MVV? EGAI=500.0000000 EOFS=250.0000000 YEAR=* MNTH=* DAY=* HOUR=* MINS=* UNTE? "
+             "UNTD=45.0000000 DGAI=1.0000000 DOFS=0.0000000 GAIN? OFFS?"},
+        {"table", [page] { page->calibrateFromTable(); },
+         "YEAR=* MNTH=* DAY=* HOUR=* MINS=* " + std::string(removeZero) +
+             "EGAI=50.0000000 EOFS=0.0000000 UNTE? UNTD=45.0000000 DGAI=1.0000000 "
+             "DOFS=0.0000000 GAIN? OFFS?"},
+        {"zero now", [page] { page->zeroNow(); },
+         "UNTD? UNTZ? OVAL? ZERO? ZERO=125.0000000 UNTD? UNTZ=45.0000000 DOFS? ZOFS=0.0000000 "
+         "DGAI? ZGAI=1.0000000 GAIN? OFFS? " +
+             std::string(refresh)},
+        {"zero entered",
+         [page] {
+             page->pbSYSZERO()->setCaption(QStringLiteral("12.5"));
+             page->systemZeroEntered();
+         },
+         "ZERO=0.0000000 DOFS? ZOFS=0.0000000 DGAI? ZGAI=1.0000000 UNTD? UNTZ=45.0000000 "
+         "ZERO=12.5000000 GAIN? OFFS?"},
+        {"units",
+         [page] {
+             page->EUNITS()->setListIndex(52);
+             page->unitsChosen();
+         },
+         "UNTE=52.0000000 DOFS=0.0000000 DGAI=1.0000000 UNTE? UNTD=52.0000000 GAIN? OFFS? " +
+             std::string(refresh)},
+        {"defaults", [page] { page->resetToDefaults(); },
+         "UNTD=0.0000000 ZERO=0.0000000 ZOFS=0.0000000 ZGAI=1.0000000 UNTZ=0.0000000 "
+         "EGAI=1.0000000 EOFS=0.0000000 UNTE=0.0000000 UNTD=0.0000000 DGAI=1.0000000 "
+         "DOFS=0.0000000 YEAR=* MNTH=* DAY=* HOUR=* MINS=* GAIN? OFFS? " +
+             std::string(refresh)},
+    };
+    for (const auto &[name, press, frames] : steps) {
+        sim::clearFrameLog();
+        press();
+        EXPECT_EQ(sentFrames(), frames) << name;
+    }
 }
 
 struct LockStateCase

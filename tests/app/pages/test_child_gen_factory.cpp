@@ -73,8 +73,14 @@ TEST_F(FactoryPageTest, TwoPointsSetTheScaleAndResetTheUserStages)
     page->acquire(1);
     EXPECT_EQ(clock->monotonic - start, CHILD_GEN_FACTORY::SettleMs);
     EXPECT_FALSE(page->ACQUIRE(1)->Enabled());
+    EXPECT_EQ(sentFrames(), "SCOF ADC?") << "shunt calibration off before the point";
+    sim::clearFrameLog();
     setInput(2.01);
     page->acquire(2);
+    EXPECT_EQ(sentFrames(), "SCOF ADC? FMVG=10.0000000 FMVO=1000.0000000 ZERO=0.0000000 "
+                            "ZGAI=1.0000000 ZOFS=0.0000000 UNTE? UNTZ=45.0000000 EGAI=1.0000000 "
+                            "EOFS=0.0000000 DGAI=1.0000000 DOFS=0.0000000 UNTE? UNTD=45.0000000 "
+                            "GAIN? OFFS?");
 
     EXPECT_THAT(ShownMessages(), ElementsAre(Shown{QStringLiteral("Calibration"),
                                                    QStringLiteral("Calibration has been "
@@ -87,7 +93,6 @@ TEST_F(FactoryPageTest, TwoPointsSetTheScaleAndResetTheUserStages)
     EXPECT_THAT(resets, ElementsAre("ZERO=0.0000000", "ZGAI=1.0000000", "ZOFS=0.0000000",
                                     "UNTZ=45.0000000", "EGAI=1.0000000", "EOFS=0.0000000",
                                     "DGAI=1.0000000", "DOFS=0.0000000", "UNTD=45.0000000"));
-    EXPECT_EQ(framesEndingWith("SCOF"), 2) << "shunt calibration off before each point";
     EXPECT_FLOAT_EQ(hxr->driver().INTGAIN(), static_cast<float>(*sim::parameter(0, "GAIN")));
     EXPECT_TRUE(page->ACQUIRE(1)->Enabled());
     EXPECT_FALSE(page->ACQUIRE(2)->Enabled());

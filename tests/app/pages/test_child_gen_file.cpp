@@ -214,13 +214,14 @@ TEST_F(FilePageTest, RoundTripRestoresTheCalibrationInOrder)
 
     page->RestoreHXR();
 
-    EXPECT_THAT(writtenKeys(), ElementsAre("EGAI", "EOFS", "UNTE", "YEAR", "MNTH", "DAY", "HOUR",
-                                           "MINS", "DGAI", "DOFS", "UNTD", "ZERO", "UNTZ"));
+    EXPECT_THAT(writtenKeys(),
+                ElementsAre("EGAI", "EOFS", "UNTE", "YEAR", "MNTH", "DAY", "HOUR", "MINS", "DGAI",
+                            "DOFS", "UNTD", "ZGAI", "ZOFS", "UNTZ", "ZERO"));
     EXPECT_EQ(*sim::parameter(0, "EGAI"), 50.0);
     EXPECT_EQ(*sim::parameter(0, "EOFS"), 0.0);
     EXPECT_EQ(*sim::parameter(0, "DOFS"), -2.5);
     EXPECT_EQ(*sim::parameter(0, "UNTE"), 45.0);
-    EXPECT_EQ(*sim::parameter(0, "ZGAI"), 7.0) << "never restored";
+    EXPECT_EQ(*sim::parameter(0, "ZGAI"), 1.0) << "with the zero";
     ASSERT_EQ(ShownMessages().size(), 2u);
     EXPECT_EQ(ShownMessages()[0].title, QStringLiteral("Restore Advanced Calibration Settings"));
     EXPECT_EQ(ShownMessages()[1].text,
@@ -390,8 +391,10 @@ TEST_F(FilePageTest, RejectedWriteListsItAndEveryLaterKey)
                      QStringLiteral("Comms error while writing DGAI with 1\r\n"
                                     "Comms error while writing DOFS with 0\r\n"
                                     "Comms error while writing UNTD with 45\r\n"
-                                    "Comms error while writing ZERO with 0\r\n"
+                                    "Comms error while writing ZGAI with 1\r\n"
+                                    "Comms error while writing ZOFS with 0\r\n"
                                     "Comms error while writing UNTZ with 45\r\n"
+                                    "Comms error while writing ZERO with 0\r\n"
                                     "\r\nCommunication errors occurred while restoring data!"
                                     "\r\n\r\nError(s) occurred while restoring the configuration "
                                     "data to the module!")}));
@@ -497,7 +500,7 @@ TEST_F(FilePageTest, LargeFileRestoresAsTheSmallOneWithTheWindowAnswering)
     const std::vector<std::string> smallWrites = undatedWrites();
     const std::vector<double> smallProgress = progress;
     const std::vector<Shown> smallShown = ShownMessages();
-    ASSERT_EQ(smallWrites.size(), 15u);
+    ASSERT_EQ(smallWrites.size(), 17u);
 
     QString notes = QStringLiteral("[Notes]\r\n");
     const QString line = QStringLiteral("Note%1=") + QString(90, QLatin1Char('n')) +
@@ -531,7 +534,6 @@ TEST_F(FilePageTest, LargeFileRestoresAsTheSmallOneWithTheWindowAnswering)
     EXPECT_EQ(undatedWrites(), smallWrites);
     EXPECT_EQ(progress, smallProgress);
     EXPECT_EQ(ShownMessages(), smallShown);
-    printf("TMP longest %d answers %d\n", int(probe->longestWait().count()), probe->answers());
     EXPECT_GT(probe->answers(), 0);
     EXPECT_LT(probe->longestWait().count(), 250) << "ms without an answer";
 }

@@ -38,7 +38,8 @@ protected:
 };
 
 // With some values unread, an old file is replaced only when the user says Yes to a question
-// that says how many; No leaves it byte for byte. A new file gets what was read.
+// that says how many of those asked of the module; No leaves it byte for byte. A new file
+// gets what was read.
 TEST_F(FileSaveTest, MissingValuesReplaceAnOldFileOnlyWhenTheUserSaysYes)
 {
     struct Case
@@ -72,7 +73,7 @@ TEST_F(FileSaveTest, MissingValuesReplaceAnOldFileOnlyWhenTheUserSaysYes)
 
         std::vector<Shown> expected = {{SaveTitle, Progress}};
         if (c.exists)
-            expected.push_back({SaveTitle, QStringLiteral("8 of the 33 values could not be read "
+            expected.push_back({SaveTitle, QStringLiteral("8 of the 29 values could not be read "
                                                           "from the module.\r\n\r\nDo you want "
                                                           "to replace ") +
                                                QDir::toNativeSeparators(chosen) +

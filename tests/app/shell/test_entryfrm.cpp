@@ -1,3 +1,4 @@
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -11,11 +12,13 @@
 #include <QTimer>
 
 #include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
 
 #include "app/common/desktop/messages.h"
 #include "app/common/globals.h"
 #include "app/controls/vxbtn.h"
 #include "app/shell/entryfrm.h"
+#include "support/dialogdeadline.h"
 #include "support/namedcase.h"
 
 namespace app::shell {
@@ -71,6 +74,8 @@ class EntryFrmTest : public testing::Test
 protected:
     void SetUp() override
     {
+        // The entries are typed with "."; the comma test switches to "," itself.
+        common::setDecimalSeparator(QStringLiteral("."));
         previous_ = common::desktop::setMessageDialogFactory(
             [this] { return std::make_unique<RecordedMessage>(messages_); });
     }
@@ -230,6 +235,19 @@ TEST_F(EntryFrmTest, FormattedEntryMustStillBeANumber)
     EXPECT_EQ(messages_.size(), 1u);
     EXPECT_EQ(form.Value(), QStringLiteral("-2.3"));
     EXPECT_FALSE(form.Cancelled());
+}
+
+// A form that nothing answers fails the test at its deadline rather than holding it.
+TEST_F(EntryFrmTest, AFormNothingAnswersEndsAtItsDeadline)
+{
+    EXPECT_NONFATAL_FAILURE(
+        {
+            const testsupport::DialogDeadline deadline(std::chrono::milliseconds(300));
+            EntryFrm form;
+            form.InitOKCancel(QStringLiteral("Question"), QStringLiteral("Go on?"));
+            form.exec();
+        },
+        "was still open after 300 ms");
 }
 
 TEST_F(EntryFrmTest, CommaLocaleComesBackWithAPoint)

@@ -37,6 +37,7 @@
 #include "platform/win/gui/qcolour.h"
 #include "platform/win/messagehook.h"
 #include "runleftovers.h"
+#include "support/dialogdeadline.h"
 #include "support/namedcase.h"
 #include "support/recordingmessagedialog.h"
 #include "support/simenvironment.h"
@@ -483,7 +484,9 @@ TEST_F(MainFrmTest, ARefreshThatNeverReturnsDelaysTheCloseThenTheCloseGoesOn)
     QEventLoop pageLoop;
     bool homeAliveAtEnd = false;
     // A refresh that lets events run, as a page waiting on the module does.
-    LoadedTestPage("CHILD_GEN_HOME")->onRefresh = [&pageLoop] { pageLoop.exec(); };
+    LoadedTestPage("CHILD_GEN_HOME")->onRefresh = [&pageLoop] {
+        testsupport::execWithDeadline(pageLoop, "the end of the program");
+    };
     onEnd = [&] {
         homeAliveAtEnd = !home.isNull();
         pageLoop.quit(); // the program ends: the hung refresh unwinds

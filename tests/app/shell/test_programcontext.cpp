@@ -103,8 +103,13 @@ TEST(ProgramContext, DroppedByAFixtureItLeavesNothingBehind)
         page = CurrentPage();
         hxr.OpenPort();
         ASSERT_EQ(runleftovers::Leftovers(page), runleftovers::Everything());
+        ASSERT_THAT(runleftovers::Outliving(page),
+                    ElementsAre("pages", "open port", "message presenter", "fonts"));
     }
-    EXPECT_THAT(runleftovers::Leftovers(page), IsEmpty());
+    // The rest of the run goes with the context's state, so its closing shows in its order:
+    // the pages and the page sets had gone when the port closed, the links had not yet.
+    EXPECT_THAT(runleftovers::LeftAtPortClose(), ElementsAre("open port", "links", "fonts"));
+    EXPECT_THAT(runleftovers::Outliving(page), IsEmpty());
 }
 
 } // namespace

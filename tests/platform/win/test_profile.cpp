@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using platform::win::getPrivateProfileString;
@@ -104,6 +106,42 @@ TEST_F(ProfileFile, MissingFileGivesTheDefault)
                                       result, 255, path_),
               1);
     EXPECT_EQ(result, QStringLiteral("d"));
+}
+
+// A Config.ini that is a link to a file not made yet reads as a missing file, and the first write
+// makes the file the link names, leaving the link in place.
+TEST_F(ProfileFile, ALinkToAFileNotMadeYetIsMadeAtItsTarget)
+{
+    const QString target = dir_.filePath(QStringLiteral("kept/Config.ini"));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("kept")));
+    ASSERT_TRUE(QFile::link(target, path_));
+    QString result;
+    EXPECT_EQ(getPrivateProfileString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("d"),
+                                      result, 255, path_),
+              1);
+    EXPECT_EQ(result, QStringLiteral("d"));
+    QString cause;
+    EXPECT_TRUE(writePrivateProfileString(QStringLiteral("s"), QStringLiteral("k"),
+                                          QStringLiteral("1"), path_, &cause))
+        << cause.toStdString();
+    EXPECT_EQ(readAll(target), "[s]\r\nk=1\r\n");
+    EXPECT_EQ(QFile::symLinkTarget(path_), target);
+}
+
+// A pipe named Config.ini is no settings file: a read gives the default and a write is refused,
+// neither waiting for a writer at the pipe's other end.
+TEST_F(ProfileFile, APipeIsNoSettingsFileAndNothingWaitsOnIt)
+{
+    ASSERT_EQ(mkfifo(QFile::encodeName(path_).constData(), 0644), 0);
+    QString result;
+    EXPECT_EQ(getPrivateProfileString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("d"),
+                                      result, 255, path_),
+              1);
+    EXPECT_EQ(result, QStringLiteral("d"));
+    QString cause;
+    EXPECT_FALSE(writePrivateProfileString(QStringLiteral("s"), QStringLiteral("k"),
+                                           QStringLiteral("1"), path_, &cause));
+    EXPECT_EQ(cause, QStringLiteral("Not a regular file"));
 }
 
 // Many sections of many keys, read once: every key is found in its own section, a section that

@@ -180,6 +180,28 @@ TEST_F(RegistryFile, AFileNotOfOurShapeIsNeitherReadNorOverwritten)
     }
 }
 
+// A registry.json that is a link to a file not made yet holds no keys, and the first change makes
+// the file the link names, leaving the link in place.
+TEST_F(RegistryFile, ALinkToAFileNotMadeYetIsMadeAtItsTarget)
+{
+    const QString link = dir_.filePath(QStringLiteral("registry.json"));
+    const QString target = dir_.filePath(QStringLiteral("elsewhere.json"));
+    ASSERT_TRUE(QFile::link(target, link));
+    RegistryStore store(link);
+    HKey key = 0;
+    EXPECT_EQ(store.openKey(HKeyCurrentUser, QStringLiteral("Software"), KeyRead, key),
+              RegFileNotFound);
+    ASSERT_EQ(store.createKey(HKeyCurrentUser, QStringLiteral("Software\\P"), KeyAllAccess, key),
+              RegSuccess)
+        << RegistryStore::failureCause().toStdString();
+    EXPECT_EQ(store.closeKey(key), RegSuccess);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo(target).isFile());
+    EXPECT_EQ(
+        RegistryStore(target).openKey(HKeyCurrentUser, QStringLiteral("Software\\P"), KeyRead, key),
+        RegSuccess);
+}
+
 TEST_F(RegistryFile, AFileThatCannotBeWrittenGivesTheCause)
 {
     QFile blocker(dir_.filePath(QStringLiteral("plain")));

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <iterator>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -53,6 +55,32 @@ public:
 
 private:
     mode_t previous_;
+};
+
+// What canWrite() and writeFile() answer for a name, and the causes they give.
+struct Attempt
+{
+    bool writable = false;
+    bool wrote = false;
+    QString checked;
+    QString written;
+
+    static Attempt of(const QString &file)
+    {
+        Attempt attempt;
+        attempt.writable = WholeFileWriter::canWrite(file, &attempt.checked);
+        attempt.wrote = WholeFileWriter::writeFile(file, "new", &attempt.written);
+        return attempt;
+    }
+    // Both say the same: written, or refused with the system's words for error.
+    void expect(int error, const char *what) const
+    {
+        const QString cause = error != 0 ? systemText(error) : QString();
+        EXPECT_EQ(writable, error == 0) << what;
+        EXPECT_EQ(wrote, error == 0) << what;
+        EXPECT_EQ(checked, cause) << what;
+        EXPECT_EQ(written, cause) << what;
+    }
 };
 
 class WholeFile : public testing::Test
@@ -137,6 +165,68 @@ TEST_F(WholeFile, ALinkIsWrittenThroughToTheFileItNames)
                                      QStringLiteral("loop.ini")));
 }
 
+// In a sticky folder that everyone may write (/tmp), a link is followed only for its owner or
+// when the folder's owner made it, as the system's rule has it; anyone else is refused with the
+// system's cause, and the file the link names stays as it was. Making a link of another user
+// needs root.
+TEST_F(WholeFile, ALinkInAStickyFolderIsFollowedOnlyAsTheSystemAllows)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making a link of another user needs root";
+    constexpr uid_t Other = 4242;
+    constexpr uid_t Nobody = testsupport::OrdinaryFileUser::Nobody;
+    struct Case
+    {
+        const char *what;
+        unsigned folderMode; // the link's folder, owned by root
+        uid_t linkOwner;
+        bool asNobody; // else followed as root
+        int error;     // 0: written through
+    };
+    const Case cases[] = {
+        {"another user's link, followed by root", 01777, Other, false, EACCES},
+        {"another user's link, followed by nobody", 01777, Other, true, EACCES},
+        {"the follower's own link", 01777, Nobody, true, 0},
+        {"the folder owner's link", 01777, 0, true, 0},
+        {"not sticky", 0777, Other, false, 0},
+        {"sticky, not writable by everyone", 01775, Other, false, 0},
+    };
+    ASSERT_TRUE(testsupport::OrdinaryFileUser::own(dir_.path()));
+    const QString targets = path("targets");
+    ASSERT_TRUE(QDir().mkdir(targets));
+    ASSERT_TRUE(testsupport::OrdinaryFileUser::own(targets));
+    int index = 0;
+    for (const Case &c : cases) {
+        const QString number = QString::number(index++);
+        const QString target = targets + QStringLiteral("/t") + number;
+        writeAll(target, "old");
+        ASSERT_TRUE(testsupport::OrdinaryFileUser::own(target));
+        const QString folder = dir_.filePath(QStringLiteral("shared") + number);
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
+        const QString link = folder + QStringLiteral("/x.hcf");
+        ASSERT_TRUE(QFile::link(target, link));
+        ASSERT_EQ(lchown(QFile::encodeName(link).constData(), c.linkOwner, c.linkOwner), 0);
+
+        Attempt attempt;
+        {
+            std::optional<testsupport::OrdinaryFileUser> user;
+            if (c.asNobody) {
+                user.emplace();
+                SKIP_UNLESS_ORDINARY(*user);
+            }
+            attempt = Attempt::of(link);
+        }
+        attempt.expect(c.error, c.what);
+        EXPECT_EQ(readAll(target), c.error == 0 ? "new" : "old") << c.what;
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << c.what;
+    }
+    EXPECT_EQ(
+        QDir(targets).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+        static_cast<qsizetype>(std::size(cases)))
+        << "no temporary left";
+}
+
 // As an ordinary user (root passes every permission bit): a read-only file, and a folder that
 // takes no file, are refused with the system's cause and left as they were. canWrite() finds it
 // out first without making anything.
@@ -170,21 +260,13 @@ TEST_F(WholeFile, WhatTheUserMayNotWriteIsRefusedWithTheSystemsCause)
         ASSERT_TRUE(testsupport::OrdinaryFileUser::own(folder));
         ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
 
-        QString checked;
-        QString written;
-        bool writable = false;
-        bool wrote = false;
+        Attempt attempt;
         {
             const testsupport::OrdinaryFileUser user;
             SKIP_UNLESS_ORDINARY(user);
-            writable = WholeFileWriter::canWrite(file, &checked);
-            wrote = WholeFileWriter::writeFile(file, "new", &written);
+            attempt = Attempt::of(file);
         }
-        const QString cause = c.error != 0 ? systemText(c.error) : QString();
-        EXPECT_EQ(writable, c.error == 0) << c.what;
-        EXPECT_EQ(wrote, c.error == 0) << c.what;
-        EXPECT_EQ(checked, cause) << c.what;
-        EXPECT_EQ(written, cause) << c.what;
+        attempt.expect(c.error, c.what);
         const QByteArray expected = c.error == 0 ? "new" : c.fileMode != 0 ? "old" : "<missing>";
         EXPECT_EQ(readAll(file), expected) << c.what;
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),

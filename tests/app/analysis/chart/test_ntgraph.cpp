@@ -17,6 +17,7 @@
 #include <gmock/gmock.h>
 
 #include "app/analysis/chart/ntgraph.h"
+#include "app/common/globals.h"
 #include "support/paintcounter.h"
 
 namespace app::analysis::chart {
@@ -42,6 +43,42 @@ std::vector<double> xsOf(const std::vector<QPointF> &points)
     for (const QPointF &point : points)
         xs.push_back(point.x());
     return xs;
+}
+
+// The axes write numbers as the rest of the program does in a comma locale: the user's
+// separator, no grouping, and no e-notation for the ranges the Scope and FFT pages set.
+TEST(NTGraphTest, AxisNumbersUseTheProgramsSeparators)
+{
+    common::setDecimalSeparator(QStringLiteral(","));
+    common::setThousandsSeparator(QStringLiteral("."));
+    auto graph = makeGraph();
+    common::setDecimalSeparator(QStringLiteral("."));
+    common::setThousandsSeparator(QStringLiteral(","));
+    const struct
+    {
+        const char *page;
+        double xMin, xMax, yMin, yMax;
+    } ranges[] = {
+        {"Scope, a reading in kg", 0, 2400, 55.6012, 55.7093},
+        {"Scope, a small signal", 0, 2400, -0.0131, 0.0412},
+        {"FFT, a strong peak", 2, 2402, -4625, 50875},
+        {"FFT, no signal", 2, 1202, -0.0001, 0.0011},
+    };
+    for (const auto &r : ranges) {
+        graph->SetRange(r.xMin, r.xMax, r.yMin, r.yMax);
+        QStringList labels;
+        for (const QString &label : graph->xAxisLabels())
+            labels.push_back(label);
+        for (const QString &label : graph->yAxisLabels())
+            labels.push_back(label);
+        const QString all = labels.join(QLatin1Char(' '));
+        EXPECT_FALSE(all.contains(QLatin1Char('.'))) << r.page << ": " << all.toStdString();
+        EXPECT_FALSE(all.contains(QLatin1String("e+"))) << r.page << ": " << all.toStdString();
+        EXPECT_FALSE(all.contains(QLatin1String("e-"))) << r.page << ": " << all.toStdString();
+    }
+    EXPECT_EQ(graph->yAxisLabels()[2], QStringLiteral("0,00038"));
+    graph->SetRange(0, 2400, 55.6, 55.7);
+    EXPECT_EQ(graph->yAxisLabels()[1], QStringLiteral("55,62"));
 }
 
 TEST(NTGraphTest, PlotYCountsXPerElement)

@@ -1,6 +1,11 @@
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 
@@ -10,9 +15,15 @@
 #include "app/device/driverlibrary.h"
 #include "app/device/drv_hxr.h"
 #include "app/device/hxr.h"
+#include "platform/vb/format.h"
 #include "platform/win/messagehook.h"
+#include "support/commalocale.h"
 #include "support/namedcase.h"
 #include "support/simenvironment.h"
+
+// The whole run in a comma-decimal locale, as the comma test below needs it; the other tests
+// give their fields a point of their own.
+const bool commaSession = testsupport::startInCommaLocale();
 
 namespace app::controls::binding {
 namespace {
@@ -115,6 +126,77 @@ TEST_F(BindingTest, LatchedErrorAnswersFalse)
     EXPECT_FALSE(LoadButtonValue(field));
     hxr_->ErrorState(0);
     EXPECT_TRUE(LoadButtonValue(field));
+}
+
+// A field bound to the module in a comma-decimal locale, with the frames the module is sent.
+class BindingInCommaLocale : public testsupport::InCommaLocale<BindingTest>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(log_.isValid());
+        setenv("HXR_SIM_LOG", QFile::encodeName(logPath()).constData(), 1);
+        InCommaLocale::SetUp();
+    }
+    void TearDown() override
+    {
+        InCommaLocale::TearDown();
+        unsetenv("HXR_SIM_LOG");
+        common::setDecimalSeparator(QStringLiteral("."));
+        common::setThousandsSeparator(QStringLiteral(","));
+    }
+    QString logPath() const { return log_.filePath(QStringLiteral("frames.log")); }
+
+    // Types text into a numeric field of USR3 and commits it as Enter does; the field writes
+    // what it takes. The frames that wrote USR3 since the last call.
+    std::vector<std::string> typeAndCommit(const QString &text)
+    {
+        VXBtn field;
+        SetupEditField(field, {.Source = QStringLiteral("USR3"),
+                               .Format = QStringLiteral("0.000"),
+                               .IsNumeric = true,
+                               .Allowed = QStringLiteral("0123456789.-"),
+                               .Min = -10.0,
+                               .Max = 10.0});
+        QObject::connect(&field, &VXBtn::Changed, [&field] { StoreButtonValue(field); });
+        field.setCaption(QStringLiteral("0"));
+        field.DoEdit();
+        field.textEditor()->setText(text);
+        field.EndEdit();
+        QFile file(logPath());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        std::vector<std::string> frames;
+        for (qsizetype i = seen_; i < lines.size(); ++i) {
+            if (lines[i].contains("USR3="))
+                frames.push_back(lines[i].toStdString());
+        }
+        seen_ = lines.size() - 1; // the text after the last line break
+        return frames;
+    }
+
+    QTemporaryDir log_;
+    qsizetype seen_ = 0;
+};
+
+// The field reads an edit after the user's separator is replaced by the point, so in a comma
+// locale "2.5" (which many keypads type) and "2,5" send the module the same frames; in a point
+// locale a comma is no number: refused, with nothing sent.
+TEST_F(BindingInCommaLocale, PointAndCommaWriteTheSameToTheModule)
+{
+    const platform::vb::NumberSeparators user = platform::vb::NumberSeparators::user();
+    ASSERT_EQ(user.decimal, QLatin1Char(','));
+    common::setDecimalSeparator(QString(user.decimal));
+    common::setThousandsSeparator(QString(user.thousands));
+    const std::vector<std::string> comma = typeAndCommit(QStringLiteral("2,5"));
+    EXPECT_THAT(comma, testing::ElementsAre(testing::EndsWith("USR3=2.5000000")));
+    EXPECT_EQ(typeAndCommit(QStringLiteral("2.5")), comma);
+    EXPECT_EQ(typeAndCommit(QStringLiteral("-0.125")), typeAndCommit(QStringLiteral("-0,125")));
+
+    common::setDecimalSeparator(QStringLiteral("."));
+    common::setThousandsSeparator(QStringLiteral(","));
+    EXPECT_THAT(typeAndCommit(QStringLiteral("2,5")), testing::IsEmpty());
+    EXPECT_EQ(typeAndCommit(QStringLiteral("2.5")), comma);
 }
 
 struct SetupCase

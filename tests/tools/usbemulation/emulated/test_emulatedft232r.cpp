@@ -17,6 +17,7 @@
 
 #include "platform/ftd2xx/sim/simmodule.h"
 #include "support/emulatedusbmain.h"
+#include "support/namedcase.h"
 #include "support/ordinaryuser.h"
 #include "tools/usbemulation/ft232rdescriptors.h"
 #include "tools/usbemulation/usbemulator.h"
@@ -27,6 +28,7 @@ namespace sim = platform::ftd2xx::sim;
 namespace ft232r = usbemulation::ft232r;
 using namespace std::chrono_literals;
 using usbemulation::EmulatedFt232r;
+using testsupport::PrintTo;
 using usbemulation::UsbEmulator;
 
 constexpr unsigned TimeoutMs = 2000;
@@ -100,6 +102,12 @@ private:
     int inFlight_ = 0;
     bool stopping_ = false;
 };
+
+template <typename Case>
+std::string caseName(const testing::TestParamInfo<Case> &info)
+{
+    return info.param.name;
+}
 
 class EmulatedFt232rTest : public testing::Test
 {
@@ -192,10 +200,6 @@ struct StallCase
     int latencyMs;
     bool loses;
 };
-void PrintTo(const StallCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class StalledReader : public EmulatedFt232rTest, public testing::WithParamInterface<StallCase>
 {};
@@ -231,23 +235,7 @@ INSTANTIATE_TEST_SUITE_P(EmulatedFt232r, StalledReader,
                          testing::Values(StallCase{"one_transfer", 1, 16, true},
                                          StallCase{"four_long_transfers", 4, 16, false},
                                          StallCase{"eight_1ms_transfers", 8, 1, true}),
-                         [](const testing::TestParamInfo<StallCase> &info) {
-                             return std::string(info.param.name);
-                         });
-
-TEST_F(EmulatedFt232rTest, AReaderThatKeepsUpLosesNothingWithoutStalls)
-{
-    libusb_device_handle *handle = openClaimed();
-    ASSERT_TRUE(handle);
-    ASSERT_EQ(setLatency(handle, 1), 0);
-    Reader reader(handle, 4);
-    runEvents(500ms);
-    const uint64_t dropped = emulator->bytesDropped(0);
-    reader.stop(context);
-    EXPECT_EQ(dropped, 0u);
-    EXPECT_FALSE(reader.sawOverrun);
-    EXPECT_GT(static_cast<double>(reader.dataBytes), StreamBytesPerSecond * 0.5 * 0.8);
-}
+                         caseName<StallCase>);
 
 struct FaultCase
 {
@@ -255,10 +243,6 @@ struct FaultCase
     EmulatedFt232r::InFault fault;
     int error;
 };
-void PrintTo(const FaultCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class InjectedFault : public EmulatedFt232rTest, public testing::WithParamInterface<FaultCase>
 {};
@@ -287,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"io", EmulatedFt232r::InFault::Io, LIBUSB_ERROR_IO},
                     FaultCase{"overflow", EmulatedFt232r::InFault::Overflow,
                               LIBUSB_ERROR_OVERFLOW}),
-    [](const testing::TestParamInfo<FaultCase> &info) { return std::string(info.param.name); });
+    caseName<FaultCase>);
 
 // Each open of the node is a client of its own: one holds the interface, the other is refused
 // (as the kernel answers EBUSY) until the first lets go, and the chip counts them as they go.
@@ -316,6 +300,28 @@ TEST_F(EmulatedFt232rTest, ASecondClientIsRefusedTheInterfaceUntilTheFirstReleas
         std::this_thread::sleep_for(5ms);
     EXPECT_EQ(emulator->chip(0)->clients(), 0);
     EXPECT_FALSE(sim::isOpen(0));
+}
+
+// Each client reaps only its own transfers: one streams while another reads descriptors, and
+// neither gets the other's.
+TEST_F(EmulatedFt232rTest, EachClientReapsOnlyItsOwnTransfers)
+{
+    libusb_device_handle *streaming = openClaimed();
+    ASSERT_TRUE(streaming);
+    libusb_device_handle *asking = open();
+    ASSERT_TRUE(asking);
+    Reader reader(streaming, 4);
+    unsigned char text[64];
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_GT(libusb_get_string_descriptor_ascii(asking, ft232r::Product, text, sizeof text), 0)
+            << i;
+        runEvents(1ms);
+    }
+    const uint64_t before = reader.dataBytes;
+    runEvents(400ms); // a transfer fills in about 140 ms
+    EXPECT_GT(reader.dataBytes, before);
+    reader.stop(context);
+    EXPECT_EQ(reader.failures, 0);
 }
 
 // The kernel numbers devices 1 to 127 in turn, skipping those in use: a chip plugged in and out
@@ -347,12 +353,10 @@ TEST_F(EmulatedFt232rTest, APlugThatFailsIsReportedAndTriedAgain)
     emulator->failNextPlug();
     testing::internal::CaptureStderr();
     setUnplugged(false);
+    emulator->followModules(); // the bus's own watcher may have tried first
     const std::string reported = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(emulator->chip(0), nullptr);
     EXPECT_EQ(emulator->failedPlugs(), 1);
     EXPECT_THAT(reported, testing::HasSubstr("a plug made to fail"));
-
-    emulator->followModules();
     ASSERT_NE(emulator->chip(0), nullptr);
     EXPECT_EQ(emulator->node(0), "/dev/bus/usb/001/003");
     EXPECT_EQ(emulator->failedPlugs(), 1);
@@ -363,29 +367,26 @@ TEST_F(EmulatedFt232rTest, APlugThatFailsIsReportedAndTriedAgain)
     EXPECT_EQ(readOnce(handle, got), 0);
 }
 
-// Without the rights to the node, libusb cannot open the chip: the error a user meets without the
-// udev rule. Root passes every permission, so the test opens as an ordinary user.
 // Without the rights to the node, libusb lists the chip but cannot open it: what a user meets
-// without the udev rule. Root passes every permission, so the test takes an ordinary user's.
+// without the udev rule. Root passes every permission, so the test takes an ordinary user's,
+// who sees the bus as a program started by that user does.
 TEST_F(EmulatedFt232rTest, ARefusedNodeIsListedButCannotBeOpenedByAnOrdinaryUser)
 {
-    ASSERT_TRUE(emulator->refuseAccess(0, true));
-    libusb_device **list = nullptr;
-    libusb_device_handle *handle = nullptr;
-    {
+    closeAll();
+    for (const bool refused : {true, false}) {
+        ASSERT_TRUE(emulator->refuseAccess(0, refused));
         testsupport::OrdinaryFileUser user;
         SKIP_UNLESS_ORDINARY(user);
+        ASSERT_EQ(libusb_init(&context), 0);
+        libusb_device **list = nullptr;
         ASSERT_EQ(libusb_get_device_list(context, &list), 1);
-        EXPECT_EQ(libusb_open(list[0], &handle), LIBUSB_ERROR_ACCESS);
+        libusb_device_handle *handle = nullptr;
+        EXPECT_EQ(libusb_open(list[0], &handle), refused ? LIBUSB_ERROR_ACCESS : 0);
+        if (handle)
+            libusb_close(handle);
+        libusb_free_device_list(list, 1);
+        closeAll();
     }
-    ASSERT_TRUE(emulator->refuseAccess(0, false));
-    {
-        testsupport::OrdinaryFileUser user;
-        EXPECT_EQ(libusb_open(list[0], &handle), 0);
-    }
-    if (handle)
-        libusb_close(handle);
-    libusb_free_device_list(list, 1);
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/support/usbemulator.h"
+#include "tools/usbemulation/usbemulator.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ int usage()
 
 int run(char **command)
 {
-    testsupport::UsbEmulator emulator; // sets UMOCKDEV_DIR for the command
+    usbemulation::UsbEmulator emulator; // sets UMOCKDEV_DIR for the command
     std::signal(SIGINT, passOn);
     std::signal(SIGTERM, passOn);
     const pid_t started = fork();
@@ -67,7 +67,7 @@ int main(int argc, char **argv)
     // it makes too: its plug and unplug events can reach their devices only then.
     const char *preload = std::getenv("LD_PRELOAD");
     if (!preload || !std::strstr(preload, "libumockdev-preload")) {
-        setenv("LD_PRELOAD", testsupport::UsbEmulator::preloadList().c_str(), 1);
+        setenv("LD_PRELOAD", usbemulation::UsbEmulator::preloadList().c_str(), 1);
         execv("/proc/self/exe", argv);
         std::perror("hxr-usb-emulator: cannot run again under umockdev's preload library");
         return 127;

@@ -43,6 +43,7 @@ struct AnalysisState : platform::win::ProgramState<AnalysisState>
         bool wrapped = false;
         int64_t lastArrivalMs = 0; // on the device object's monotonic clock
         bool stalled = false;
+        bool lost = false; // the USB layer reported readings lost during the stream
     };
 
     Ring ring;

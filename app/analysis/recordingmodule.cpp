@@ -8,6 +8,7 @@
 #include "app/device/clock.h"
 #include "app/device/drv_hxr.h"
 #include "app/device/hxr.h"
+#include "app/device/linkhealth.h"
 
 namespace app::analysis {
 
@@ -48,9 +49,17 @@ bool readingsStalled()
     return watch.stalled;
 }
 
+bool readingsLost()
+{
+    AnalysisState::ReadingWatch &watch = AnalysisState::current().readingWatch;
+    watch.lost = app::device::StreamRunning() && app::device::StreamLosses().losses() > 0;
+    return watch.lost;
+}
+
 } // namespace
 
-RecordingStatus CurrentRecordingStatus(bool streamRunning, bool readingsStalled)
+RecordingStatus CurrentRecordingStatus(bool streamRunning, bool readingsStalled,
+                                       bool readingsLost)
 {
     RecordingStatus status;
     const int32_t count = BufferCount();
@@ -58,6 +67,9 @@ RecordingStatus CurrentRecordingStatus(bool streamRunning, bool readingsStalled)
     if (streamRunning && readingsStalled) {
         status.ledColour = NotRecording;
         status.text = QStringLiteral("No readings... ") + time;
+    } else if (streamRunning && readingsLost) {
+        status.ledColour = Recording;
+        status.text = QStringLiteral("Readings lost... ") + time;
     } else if (streamRunning) {
         status.ledColour = Recording;
         status.text = QStringLiteral("Recording... ") + time;
@@ -77,14 +89,16 @@ void SetRecordingDisplay(RecordingDisplay display)
 void UpdateRecordingStatus()
 {
     const bool stalled = readingsStalled();
+    const bool lost = readingsLost();
     if (const RecordingDisplay &show = display())
-        show(CurrentRecordingStatus(app::device::StreamRunning(), stalled));
+        show(CurrentRecordingStatus(app::device::StreamRunning(), stalled, lost));
 }
 
 void WatchReadings()
 {
-    const bool wasStalled = AnalysisState::current().readingWatch.stalled;
-    if (readingsStalled() != wasStalled)
+    const AnalysisState::ReadingWatch before = AnalysisState::current().readingWatch;
+    const bool stalled = readingsStalled();
+    if (stalled != before.stalled || readingsLost() != before.lost)
         UpdateRecordingStatus();
 }
 

@@ -28,6 +28,7 @@ DriverLibrary::~DriverLibrary() = default;
 DriverLibrary::Status DriverLibrary::load(const QString &folder)
 {
     api_ = DriverApi::unavailable();
+    usbHealth_ = nullptr;
     errorText_.clear();
     missingExport_.clear();
     const QString dir = folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
@@ -66,7 +67,18 @@ DriverLibrary::Status DriverLibrary::load(const QString &folder)
     }
     api_ = api;
     library_ = std::move(library);
+    bindUsbLayer(dir);
     return status_ = Status::Loaded;
+}
+
+// The driver has loaded the layer already; this only finds it again to ask it.
+void DriverLibrary::bindUsbLayer(const QString &folder)
+{
+    auto layer = std::make_unique<QLibrary>(QDir(folder).filePath(QString::fromLatin1(UsbLayerFileName)));
+    if (!layer->load())
+        return;
+    usbHealth_ = reinterpret_cast<HxrUsbHealthQuery>(layer->resolve("hxrusb_health"));
+    usbLayer_ = std::move(layer);
 }
 
 } // namespace app::device

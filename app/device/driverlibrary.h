@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "app/device/driverapi.h"
+#include "platform/ftd2xx/usbhealth.h"
 
 class QLibrary;
 
@@ -26,6 +27,8 @@ public:
     };
 
     static constexpr const char *FileName = "libHXRDrv.so";
+    // The USB layer the driver library links, beside it in the same folder.
+    static constexpr const char *UsbLayerFileName = "libhxrusb.so";
 
     DriverLibrary();
     ~DriverLibrary();
@@ -44,9 +47,16 @@ public:
 
     // The resolved table; DriverApi::unavailable() unless loaded.
     const DriverApi &api() const { return api_; }
+    // The USB layer's report on what went wrong below the driver; null when the layer beside
+    // the driver lacks it (the program then has nothing to report).
+    HxrUsbHealthQuery usbHealth() const { return usbHealth_; }
 
 private:
+    void bindUsbLayer(const QString &folder);
+
     std::unique_ptr<QLibrary> library_;
+    std::unique_ptr<QLibrary> usbLayer_;
+    HxrUsbHealthQuery usbHealth_ = nullptr;
     Status status_ = Status::NotLoaded;
     QString path_;
     QString errorText_;

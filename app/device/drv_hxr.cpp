@@ -34,7 +34,11 @@ bool StreamRunning()
 }
 void setStreamRunning(bool running)
 {
-    state().streamRunning = running;
+    const bool was = std::exchange(state().streamRunning, running);
+    if (running && !was)
+        beginStreamLossWatch();
+    else if (!running && was)
+        endStreamLossWatch();
 }
 
 bool ModuleCommandRunning()

@@ -17,6 +17,7 @@
 #include "app/controls/vxbtn.h"
 #include "app/device/drv_hxr.h"
 #include "app/device/hxr.h"
+#include "app/device/linkhealth.h"
 #include "app/pages/streamscaling.h"
 #include "app/shell/brandingmodule.h"
 #include "app/shell/connection.h"
@@ -63,6 +64,21 @@ void moduleStoppedAnswering()
     showError(QStringLiteral("The module stopped answering!") + CrLf +
                   QStringLiteral("Check the connection and click Detect again."),
               QStringLiteral("Detection Failed"));
+}
+
+// A chip the USB layer found but was not allowed to open is why no module was seen: the user
+// reads why and what to do.
+QString noModuleText()
+{
+    QString text = QStringLiteral("No module was detected!") + CrLf +
+                   QStringLiteral("Connect a module and click Detect again.");
+    if (app::device::CurrentLinkHealth().refusedChips > 0)
+        text += CrLf + QStringLiteral(
+                           "A USB serial chip was found that you are not allowed to open: install "
+                           "the udev rule (sudo cp ~/.local/lib/udev/rules.d/70-hxr-module.rules "
+                           "/etc/udev/rules.d/) and plug the module in again, or run the toolkit "
+                           "from a desktop session at this computer.");
+    return text;
 }
 
 QString modelName()
@@ -186,8 +202,7 @@ bool CHILD_GEN_HOME::Detect()
                 hxr->DeviceCount() > 1
                     ? QStringLiteral("More than one module was detected!") + CrLf +
                           QStringLiteral("Remove all but one module and click Detect again.")
-                    : QStringLiteral("No module was detected!") + CrLf +
-                          QStringLiteral("Connect a module and click Detect again.");
+                    : noModuleText();
             showError(text, QStringLiteral("Detection Failed"));
             return false;
         }

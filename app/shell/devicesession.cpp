@@ -22,6 +22,8 @@ DeviceSession::DeviceSession(const QString &programFolder,
         driverLibrary_->load(programFolder);
         driverApi_ = driverLibrary_->api();
         driverBound_ = driverLibrary_->isLoaded();
+        previousLinkHealth_ = app::device::setLinkHealthQuery(
+            app::device::linkHealthQueryOf(driverLibrary_->usbHealth()));
     }
     hxr_ = std::make_unique<app::device::HXR>(driverApi_);
     app::device::DeviceUi ui;
@@ -38,6 +40,10 @@ DeviceSession::DeviceSession(const QString &programFolder,
     hxr_->setUi(ui);
 }
 
-DeviceSession::~DeviceSession() = default;
+DeviceSession::~DeviceSession()
+{
+    if (driverLibrary_)
+        app::device::setLinkHealthQuery(std::move(previousLinkHealth_));
+}
 
 } // namespace app::shell

@@ -8,6 +8,7 @@
 
 #include "app/device/deviceui.h"
 #include "app/device/driverapi.h"
+#include "app/device/linkhealth.h"
 
 namespace app::device {
 class DriverLibrary;
@@ -39,6 +40,7 @@ private:
     std::unique_ptr<app::device::DriverLibrary> driverLibrary_;
     app::device::DriverApi driverApi_ = app::device::DriverApi::unavailable();
     bool driverBound_ = false;
+    app::device::LinkHealthQuery previousLinkHealth_;
     std::unique_ptr<app::device::HXR> hxr_;
 };
 

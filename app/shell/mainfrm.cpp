@@ -29,6 +29,7 @@
 #include "app/controls/vxbtn.h"
 #include "app/device/drv_hxr.h"
 #include "app/device/hxr.h"
+#include "app/device/linkhealth.h"
 #include "app/shell/brandingmodule.h"
 #include "app/shell/childcontrol.h"
 #include "app/shell/devicecontrol.h"
@@ -513,6 +514,8 @@ ClosingSteps MainFrm::closingSteps()
                 [this] {
                     if (app::device::HXR *hxr = device())
                         hxr->ClosePort();
+                    // A stream that runs until the program ends ends here: its losses are named.
+                    app::device::endStreamLossWatch();
                 },
             .removeLinks = [] { removeLinks(); },
             .endProgram = options_.endProgram};

@@ -1,15 +1,17 @@
-#include "platform/ftd2xx/backend.h"
+#include "platform/ftd2xx/usbbackend.h"
 
 #include <algorithm>
 #include <array>
+#include <mutex>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include <ftdi.h>
-#include <libusb.h>
 
 #include "platform/ftd2xx/usbdevice.h"
 #include "platform/ftd2xx/usbftdilink.h"
+#include "platform/ftd2xx/usbhealth.h"
 #include "platform/ftd2xx/usbids.h"
 
 namespace platform::ftd2xx {
@@ -101,39 +103,19 @@ private:
 
 enum class DeviceString { Description, Serial };
 
-FT_STATUS readString(uint32_t index, DeviceString which, std::string &text)
-{
-    text.clear();
-    BusListing bus;
-    libusb_device *device = nullptr;
-    if (const FT_STATUS status = bus.find(index, device); status != FT_OK)
-        return status;
-    // USB string descriptors hold at most 126 characters.
-    std::array<char, 128> buffer{};
-    char *description = which == DeviceString::Description ? buffer.data() : nullptr;
-    char *serial = which == DeviceString::Serial ? buffer.data() : nullptr;
-    const int size = static_cast<int>(buffer.size());
-    // A string the chip does not have reads as empty; only a device that cannot be asked fails.
-    switch (
-        ftdi_usb_get_strings(bus.context(), device, nullptr, 0, description, size, serial, size)) {
-    case 0:
-        buffer.back() = '\0';
-        text = buffer.data();
-        return FT_OK;
-    case -4:
-        return FT_DEVICE_NOT_OPENED; // in use elsewhere, or no permission on the device node
-    default:
-        return FT_IO_ERROR;
-    }
-}
+// libftdi's answer when opening a device failed for lack of rights on its node.
+constexpr int FtdiNoPermission = -8;
 
 class UsbBackend final : public Backend
 {
 public:
+    explicit UsbBackend(UsbOpenCall open) : open_(open) {}
+
     FT_STATUS deviceCount(uint32_t &count) override
     {
         BusListing bus;
         count = bus.count();
+        forgetRefusals();
         return bus.status();
     }
 
@@ -156,20 +138,80 @@ public:
             return status;
         // Let the kernel's serial driver have the chip back once we close it.
         bus.context()->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
-        if (ftdi_usb_open_dev(bus.context(), found) != 0)
+        if (const int result = ftdi_usb_open_dev(bus.context(), found); result != 0) {
+            if (result == FtdiNoPermission)
+                noteRefused(index);
             return FT_DEVICE_NOT_OPENED;
+        }
         device = std::make_unique<UsbDevice>(std::make_unique<UsbFtdiLink>(bus.takeContext()));
         return FT_OK;
     }
 
     bool isSimulated() const override { return false; }
+
+private:
+    FT_STATUS readString(uint32_t index, DeviceString which, std::string &text)
+    {
+        text.clear();
+        BusListing bus;
+        libusb_device *device = nullptr;
+        if (const FT_STATUS status = bus.find(index, device); status != FT_OK)
+            return status;
+        libusb_device_handle *handle = nullptr;
+        if (const int result = open_(device, &handle); result != LIBUSB_SUCCESS) {
+            // In use elsewhere, or no rights on the device node.
+            if (result == LIBUSB_ERROR_ACCESS)
+                noteRefused(index);
+            return FT_DEVICE_NOT_OPENED;
+        }
+        // USB string descriptors hold at most 126 characters.
+        std::array<char, 128> buffer{};
+        char *description = which == DeviceString::Description ? buffer.data() : nullptr;
+        char *serial = which == DeviceString::Serial ? buffer.data() : nullptr;
+        const int size = static_cast<int>(buffer.size());
+        bus.context()->usb_dev = handle;
+        // A string the chip does not have reads as empty; only a device that cannot be asked
+        // fails.
+        const int result = ftdi_usb_get_strings2(bus.context(), device, nullptr, 0, description,
+                                                 size, serial, size);
+        bus.context()->usb_dev = nullptr;
+        libusb_close(handle);
+        if (result != 0)
+            return FT_IO_ERROR;
+        buffer.back() = '\0';
+        text = buffer.data();
+        return FT_OK;
+    }
+
+    void forgetRefusals()
+    {
+        std::lock_guard lock(refusedMutex_);
+        refused_.clear();
+        setRefusedChips(0);
+    }
+
+    void noteRefused(uint32_t index)
+    {
+        std::lock_guard lock(refusedMutex_);
+        refused_.insert(index);
+        setRefusedChips(static_cast<uint32_t>(refused_.size()));
+    }
+
+    const UsbOpenCall open_;
+    std::mutex refusedMutex_;
+    std::set<uint32_t> refused_; // indices of the latest listing
 };
 
 } // namespace
 
+std::unique_ptr<Backend> makeUsbBackend(UsbOpenCall open)
+{
+    return std::make_unique<UsbBackend>(open);
+}
+
 std::unique_ptr<Backend> makeUsbBackend()
 {
-    return std::make_unique<UsbBackend>();
+    return makeUsbBackend(&libusb_open);
 }
 
 } // namespace platform::ftd2xx

@@ -2,25 +2,88 @@
 
 #include <algorithm>
 #include <limits>
-#include <vector>
+
+#include <pthread.h>
+
+#include "platform/ftd2xx/usbhealth.h"
 
 namespace platform::ftd2xx {
+
+namespace {
+
+constexpr auto CancelPoll = std::chrono::microseconds(200);
+
+} // namespace
 
 UsbDevice::UsbDevice(std::unique_ptr<UsbLink> link, size_t queueCapacity)
     : link_(std::move(link)), queue_(queueCapacity)
 {
+    link_->startReceiving(*this);
     pump_ = std::thread(&UsbDevice::pump, this);
+    pthread_setname_np(pump_.native_handle(), PumpThreadName);
 }
 
 UsbDevice::~UsbDevice()
 {
     {
-        std::lock_guard lock(turnMutex_);
+        std::lock_guard lock(pumpMutex_);
         stopping_ = true;
     }
-    turnChanged_.notify_all();
+    pumpWake_.notify_all();
+    link_->interruptEvents();
     if (pump_.joinable())
         pump_.join();
+}
+
+// While reads are in flight the pump completes them; otherwise (a purge under way, or a lost
+// chip) it sleeps until woken. On its way out it cancels them and completes the cancellations.
+void UsbDevice::pump()
+{
+    for (;;) {
+        {
+            std::unique_lock lock(pumpMutex_);
+            if (stopping_)
+                break;
+            if (!link_->receiving()) {
+                pumpWake_.wait_for(lock, EventWait);
+                continue;
+            }
+        }
+        link_->handleEvents(EventWait);
+    }
+    link_->cancelReceiving();
+    const auto deadline = std::chrono::steady_clock::now() + CancelWait;
+    while (link_->receiving() && std::chrono::steady_clock::now() < deadline)
+        link_->handleEvents(std::chrono::milliseconds(10));
+}
+
+void UsbDevice::received(const uint8_t *bytes, size_t count, const LineErrorCounts &errors)
+{
+    if (errors.total() > 0) {
+        std::lock_guard lock(errorsMutex_);
+        lineErrors_ += errors;
+        addLineErrors(errors);
+    }
+    if (count == 0)
+        return;
+    const size_t kept = queue_.push(bytes, count);
+    if (kept < count)
+        addDroppedBytes(count - kept);
+    std::lock_guard lock(noticeMutex_);
+    if (notice_)
+        notice_();
+}
+
+void UsbDevice::lost()
+{
+    lost_ = true;
+    pumpWake_.notify_all();
+}
+
+LineErrorCounts UsbDevice::lineErrors() const
+{
+    std::lock_guard lock(errorsMutex_);
+    return lineErrors_;
 }
 
 template <typename Call>
@@ -28,61 +91,26 @@ FT_STATUS UsbDevice::callLink(Call &&call)
 {
     if (lost_)
         return FT_IO_ERROR;
-    beginCallerTurn();
-    const FT_STATUS status = lost_ ? FT_IO_ERROR : call(*link_);
-    endTurn();
-    return status;
+    std::lock_guard lock(callMutex_);
+    return lost_ ? FT_IO_ERROR : call(*link_);
 }
 
-void UsbDevice::beginCallerTurn()
+// The pump goes on completing the cancelled reads; their bytes go nowhere.
+void UsbDevice::pauseReceiving()
 {
-    std::unique_lock lock(turnMutex_);
-    ++callersWaiting_;
-    turnChanged_.wait(lock, [this] { return !linkBusy_; });
-    --callersWaiting_;
-    linkBusy_ = true;
+    link_->cancelReceiving();
+    const auto deadline = std::chrono::steady_clock::now() + CancelWait;
+    while (link_->receiving() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(CancelPoll);
 }
 
-bool UsbDevice::beginPumpTurn()
+void UsbDevice::resumeReceiving()
 {
-    std::unique_lock lock(turnMutex_);
-    turnChanged_.wait(lock, [this] { return stopping_ || (!linkBusy_ && callersWaiting_ == 0); });
-    if (stopping_)
-        return false;
-    linkBusy_ = true;
-    return true;
-}
-
-void UsbDevice::endTurn()
-{
-    {
-        std::lock_guard lock(turnMutex_);
-        linkBusy_ = false;
-    }
-    turnChanged_.notify_all();
-}
-
-void UsbDevice::pump()
-{
-    std::vector<uint8_t> chunk(ReadChunk);
-    while (beginPumpTurn()) {
-        uint32_t got = 0;
-        const FT_STATUS status = link_->read(chunk.data(), ReadChunk, got);
-        // Queued while the turn is held, so a purge never lets bytes of an earlier read through.
-        if (status == FT_OK && got > 0) {
-            queue_.push(chunk.data(), std::min(got, ReadChunk));
-            std::lock_guard lock(noticeMutex_);
-            if (notice_)
-                notice_();
-        } else if (status != FT_OK) {
-            lost_ = true;
-        }
-        endTurn();
-        if (status != FT_OK)
-            return;
-        if (got == 0)
-            std::this_thread::sleep_for(IdlePause);
-    }
+    if (!lost_)
+        link_->startReceiving(*this);
+    // Under the pump's lock: a pump that found nothing in flight is waiting by now, not about to.
+    std::lock_guard lock(pumpMutex_);
+    pumpWake_.notify_all();
 }
 
 FT_STATUS UsbDevice::setBaudRate(uint32_t baudRate)
@@ -141,10 +169,15 @@ FT_STATUS UsbDevice::purge(uint32_t mask)
     if (mask == 0)
         return lost_ ? FT_IO_ERROR : FT_OK;
     return callLink([&](UsbLink &link) {
+        const bool receive = (mask & FT_PURGE_RX) != 0;
+        if (receive)
+            pauseReceiving();
         const FT_STATUS status = link.purge(mask);
         // The local queue empties even when the chip did not answer: nothing stale is read later.
-        if (mask & FT_PURGE_RX)
+        if (receive) {
             queue_.clear();
+            resumeReceiving();
+        }
         return status;
     });
 }

@@ -12,23 +12,29 @@
 
 #include "platform/ftd2xx/backend.h"
 #include "platform/ftd2xx/usblink.h"
+#include "platform/ftd2xx/usbpackets.h"
 #include "platform/ftd2xx/usbreceivequeue.h"
 
 namespace platform::ftd2xx {
 
-// An open USB serial device. A pump thread reads the chip all the time into a receive queue, so
-// that queueStatus answers at once and read never waits, as the driver expects of D2XX. When the
-// chip stops answering (unplugged) every call returns FT_IO_ERROR from then on.
-class UsbDevice final : public Device
+// An open USB serial device. Its link keeps reads in flight from the moment it opens until it
+// closes, and a pump thread completes them into a receive queue, so that queueStatus answers at
+// once and read never waits, as the driver expects of D2XX, and the chip is drained while the
+// driver is busy, a command waits for its reply, or the queue's reader is slow. When the chip
+// stops answering (unplugged) every call returns FT_IO_ERROR from then on.
+class UsbDevice final : public Device, private ReceiveSink
 {
 public:
-    static constexpr uint32_t ReadChunk = 4096;
-    // Pause after a read that brought nothing; a real chip has already waited its latency period.
-    static constexpr std::chrono::milliseconds IdlePause{1};
+    // The pump's longest wait for a transfer to end; closing cuts it short.
+    static constexpr std::chrono::milliseconds EventWait{50};
+    // A purge waits at most this long for the reads it cancelled to end.
+    static constexpr std::chrono::milliseconds CancelWait{2000};
+    // The pump thread's name, for a look with top or at /proc/self/task.
+    static constexpr const char *PumpThreadName = "hxr-usb-pump";
 
     explicit UsbDevice(std::unique_ptr<UsbLink> link,
                        size_t queueCapacity = UsbReceiveQueue::DefaultCapacity);
-    // Stops and joins the pump, then closes the link.
+    // Ends the reads, joins the pump, then closes the link: no receive call runs after it.
     ~UsbDevice() override;
 
     UsbDevice(const UsbDevice &) = delete;
@@ -41,30 +47,35 @@ public:
     FT_STATUS write(const void *buffer, uint32_t length, uint32_t &written) override;
     FT_STATUS read(void *buffer, uint32_t wanted, uint32_t &returned) override;
     FT_STATUS queueStatus(uint32_t &rxBytes) override;
+    // Receive: the reads in flight are cancelled and their bytes dropped before the chip and the
+    // queue are emptied, so that nothing received before the purge is read after it.
     FT_STATUS purge(uint32_t mask) override;
     FT_STATUS setReceiveNotice(std::function<void()> notice) override;
 
     // True once the chip has stopped answering.
     bool isLost() const { return lost_; }
+    // The line errors the chip has flagged since the device opened.
+    LineErrorCounts lineErrors() const;
 
 private:
+    void received(const uint8_t *bytes, size_t count, const LineErrorCounts &errors) override;
+    void lost() override;
     template <typename Call>
     FT_STATUS callLink(Call &&call);
-    void beginCallerTurn();
-    bool beginPumpTurn();
-    void endTurn();
+    void pauseReceiving();
+    void resumeReceiving();
     void pump();
 
     std::unique_ptr<UsbLink> link_;
     UsbReceiveQueue queue_;
-    // The link serves one thread at a time. Callers go before the pump, so a command waits for
-    // at most the one read in flight.
-    std::mutex turnMutex_;
-    std::condition_variable turnChanged_;
-    bool linkBusy_ = false;
-    int callersWaiting_ = 0;
+    // The calls reach the link one caller at a time.
+    std::mutex callMutex_;
+    std::mutex pumpMutex_;
+    std::condition_variable pumpWake_;
     bool stopping_ = false;
     std::atomic<bool> lost_{false};
+    mutable std::mutex errorsMutex_;
+    LineErrorCounts lineErrors_;
     std::mutex noticeMutex_;
     std::function<void()> notice_;
     std::thread pump_; // last: starts once everything above is built

@@ -4,7 +4,6 @@
 #include <climits>
 
 #include <ftdi.h>
-#include <libusb.h>
 
 namespace platform::ftd2xx {
 
@@ -19,10 +18,19 @@ FtdiContextPtr makeFtdiContext()
     return FtdiContextPtr(ftdi_new());
 }
 
-UsbFtdiLink::UsbFtdiLink(FtdiContextPtr context) : context_(std::move(context))
+// libftdi names the endpoints as the chip sees them: out_ep is the one the host reads from.
+UsbFtdiLink::UsbFtdiLink(FtdiContextPtr context, int readTransfers)
+    : context_(std::move(context)),
+      reads_(std::make_unique<UsbReadTransfers>(
+          context_->usb_ctx, context_->usb_dev, static_cast<uint8_t>(context_->out_ep),
+          context_->max_packet_size, readTransfers))
 {
-    context_->usb_read_timeout = ReadTimeoutMs;
     context_->usb_write_timeout = WriteTimeoutMs;
+}
+
+UsbFtdiLink::~UsbFtdiLink()
+{
+    reads_.reset();
 }
 
 // libftdi answers -3 (or -2 for the calls without a range check) when the handle has no device.
@@ -134,39 +142,6 @@ FT_STATUS UsbFtdiLink::write(const uint8_t *buffer, uint32_t length, uint32_t &w
     return FT_OK;
 }
 
-// One USB transfer a call, as the chip ends one every latency period: bytes reach the receive
-// queue as they come. ftdi_read_data would go on transferring until `capacity` is filled, which
-// holds a stream back in bursts of a tenth of a second (a command's reply among them) and drops
-// all it has gathered when a later transfer of the same call fails.
-FT_STATUS UsbFtdiLink::read(uint8_t *buffer, uint32_t capacity, uint32_t &got)
-{
-    got = 0;
-    const int packet = static_cast<int>(context_->max_packet_size);
-    if (capacity == 0 || packet <= ModemStatusBytes)
-        return FT_OK;
-    const int payload = packet - ModemStatusBytes;
-    const int packets = static_cast<int>(std::clamp<uint32_t>(
-        capacity / static_cast<uint32_t>(payload), 1, MaxPacketsPerRead));
-    transfer_.resize(static_cast<size_t>(packets * packet));
-    int transferred = 0;
-    const int result =
-        libusb_bulk_transfer(context_->usb_dev, static_cast<unsigned char>(context_->out_ep),
-                             transfer_.data(), static_cast<int>(transfer_.size()), &transferred,
-                             ReadTimeoutMs);
-    // A chip that merely kept quiet past the timeout is still there; what came before it counts.
-    if (result < 0 && result != LIBUSB_ERROR_TIMEOUT && result != LIBUSB_ERROR_INTERRUPTED)
-        return FT_IO_ERROR;
-    // Every packet starts with the chip's modem status; the rest is data.
-    for (int at = 0; at < transferred; at += packet) {
-        const int length = std::min(packet, transferred - at) - ModemStatusBytes;
-        const auto size = static_cast<uint32_t>(
-            std::min<int64_t>(std::max(length, 0), capacity - got));
-        std::copy_n(transfer_.data() + at + ModemStatusBytes, size, buffer + got);
-        got += size;
-    }
-    return FT_OK;
-}
-
 FT_STATUS UsbFtdiLink::purge(uint32_t mask)
 {
     // The flush calls, not the old purge calls, whose receive and transmit meanings are swapped.
@@ -175,6 +150,31 @@ FT_STATUS UsbFtdiLink::purge(uint32_t mask)
     if ((mask & FT_PURGE_TX) && ftdi_tcoflush(context_.get()) != 0)
         return FT_IO_ERROR;
     return FT_OK;
+}
+
+FT_STATUS UsbFtdiLink::startReceiving(ReceiveSink &sink)
+{
+    return reads_->start(sink);
+}
+
+void UsbFtdiLink::cancelReceiving()
+{
+    reads_->cancel();
+}
+
+bool UsbFtdiLink::receiving() const
+{
+    return reads_->inFlight();
+}
+
+void UsbFtdiLink::handleEvents(std::chrono::milliseconds wait)
+{
+    reads_->handleEvents(wait);
+}
+
+void UsbFtdiLink::interruptEvents()
+{
+    reads_->interrupt();
 }
 
 } // namespace platform::ftd2xx

@@ -11,6 +11,7 @@
 #include "app/device/driverapi.h"
 #include "app/device/drv_hxr.h"
 #include "app/device/hxr.h"
+#include "app/device/linkhealth.h"
 #include "support/manualclock.h"
 
 namespace app::analysis {
@@ -162,6 +163,48 @@ TEST_F(ReadingWatchTest, AWrappedRingStillShowsItsReadings)
     }
     after(250);
     EXPECT_EQ(lastText(), "Recording... 30:00");
+}
+
+// The USB layer's counts under the test's hand: losses before the stream are not the
+// stream's; those during it show until it ends, and its end names them on stderr.
+TEST_F(ReadingWatchTest, ReadingsLostDuringTheStreamAreShownAndNamedWhenItEnds)
+{
+    app::device::LinkHealth layer;
+    layer.overruns = 5; // before this stream
+    const auto previous = app::device::setLinkHealthQuery([&] { return layer; });
+    app::device::setStreamRunning(true);
+    for (int i = 0; i < 4800; ++i)
+        BufferPut(1.0f);
+    after(250);
+    UpdateRecordingStatus();
+    EXPECT_EQ(lastText(), "Recording... 00:01");
+
+    layer.overruns += 2;
+    layer.droppedBytes += 12;
+    BufferPut(1.0f);
+    after(250); // the watch shows it without waiting for the page refresh
+    EXPECT_EQ(lastText(), "Readings lost... 00:01");
+    EXPECT_EQ(shown.back().ledColour, 0x0000FFu);
+    after(1000); // a stream that stopped as well says that first
+    EXPECT_EQ(lastText(), "No readings... 00:01");
+
+    testing::internal::CaptureStderr();
+    app::device::setStreamRunning(false);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(said, testing::HasSubstr("2 receive errors flagged by the USB chip (overrun 2"));
+    EXPECT_THAT(said, testing::HasSubstr("12 bytes dropped"));
+    after(250);
+    EXPECT_EQ(lastText(), "Recorded 00:01");
+
+    // The next stream starts from a clean slate, and a clean stream ends without a word.
+    app::device::setStreamRunning(true);
+    after(250);
+    UpdateRecordingStatus();
+    EXPECT_EQ(lastText(), "Recording... 00:01");
+    testing::internal::CaptureStderr();
+    app::device::setStreamRunning(false);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    app::device::setLinkHealthQuery(previous);
 }
 
 } // namespace

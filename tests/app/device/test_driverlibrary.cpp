@@ -54,6 +54,12 @@ TEST(DriverLibrary, ProgramFolderLibrary)
         << library.errorText().toStdString();
     EXPECT_TRUE(library.api().complete());
     EXPECT_EQ(library.api().VERSION(), 1.0f);
+    // The USB layer beside it answers what went wrong below the driver: nothing yet.
+    ASSERT_NE(library.usbHealth(), nullptr);
+    HxrUsbHealth health{};
+    health.refusedChips = 7;
+    library.usbHealth()(&health);
+    EXPECT_EQ(health.refusedChips, 0u);
 }
 
 TEST(DriverLibrary, DeviceObjectOverTheLoadedLibrary)

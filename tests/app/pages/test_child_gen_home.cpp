@@ -11,6 +11,7 @@
 
 #include "app/common/inifilemodule.h"
 #include "app/controls/vxbtn.h"
+#include "app/device/linkhealth.h"
 #include "fakeupdater.h"
 #include "pagefixture.h"
 #include "support/namedcase.h"
@@ -124,6 +125,28 @@ INSTANTIATE_TEST_SUITE_P(
                        QStringLiteral("The streamed values may be zero."),
                    true}),
     [](const testing::TestParamInfo<DetectCase> &info) { return std::string(info.param.name); });
+
+// A chip that the USB layer found but may not open is why no module was seen: the message
+// keeps its text and names the cause and the remedy.
+TEST_F(PageFixture, NoModuleNamesAChipTheUserMayNotOpen)
+{
+    modules.devices.clear();
+    configureModules();
+    app::device::LinkHealth layer;
+    layer.refusedChips = 1;
+    const auto previous = app::device::setLinkHealthQuery([&] { return layer; });
+    EXPECT_FALSE(openHome()->Detect());
+    app::device::setLinkHealthQuery(previous);
+
+    ASSERT_EQ(ShownMessages().size(), 1u);
+    EXPECT_EQ(ShownMessages()[0].title, QStringLiteral("Detection Failed"));
+    const QStringList lines = ShownMessages()[0].text.split(CrLf);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("No module was detected!"));
+    EXPECT_EQ(lines[1], QStringLiteral("Connect a module and click Detect again."));
+    for (const char *part : {"not allowed to open", "70-hxr-module.rules", "desktop session"})
+        EXPECT_TRUE(lines[2].contains(QLatin1String(part))) << part;
+}
 
 TEST_F(PageFixture, HomeHelpNamesOnlyButtonsThePageHas)
 {

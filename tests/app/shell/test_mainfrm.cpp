@@ -27,6 +27,7 @@
 #include "app/device/driverapi.h"
 #include "app/device/drv_hxr.h"
 #include "app/device/hxr.h"
+#include "app/device/linkhealth.h"
 #include "app/shell/brandingmodule.h"
 #include "app/shell/childcontrol.h"
 #include "app/shell/connection.h"
@@ -175,6 +176,23 @@ TEST_F(MainFrmTest, AStreamThatStopsShowsWithoutWaitingForAPageRefresh)
     app::analysis::BufferPut(1.0f);
     QTRY_COMPARE_WITH_TIMEOUT(w.recordText(), QStringLiteral("Recording... 00:00"), 10000);
     app::device::setStreamRunning(false);
+}
+
+// A stream that runs until the program closes ends with it: the readings it lost are named.
+TEST_F(MainFrmTest, ClosingDuringAStreamNamesItsLostReadings)
+{
+    MainFrm &w = makeWindow();
+    ASSERT_TRUE(w.Load());
+    app::device::LinkHealth layer;
+    const auto previous = app::device::setLinkHealthQuery([&] { return layer; });
+    app::device::setStreamRunning(true);
+    layer.framingErrors = 2;
+    testing::internal::CaptureStderr();
+    w.close();
+    const std::string said = testing::internal::GetCapturedStderr();
+    app::device::setLinkHealthQuery(previous);
+    EXPECT_THAT(ended_, ElementsAre(0));
+    EXPECT_THAT(said, testing::HasSubstr("2 receive errors flagged by the USB chip"));
 }
 
 TEST_F(MainFrmTest, StatusLineButtonsKeepTheirCaptionSizeUnderTheBranding)

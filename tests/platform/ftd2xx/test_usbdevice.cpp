@@ -12,6 +12,8 @@
 
 #include <gmock/gmock.h>
 
+#include "platform/ftd2xx/usbhealth.h"
+
 namespace {
 
 using namespace platform::ftd2xx;
@@ -26,11 +28,14 @@ struct FakeChip
     std::string written;
     bool unplugged = false;
     bool flood = false; // every read brings bytes at once, as a chip under a fast stream does
+    LineErrorCounts lineErrors; // flagged by the next read
+    std::chrono::milliseconds writeTakes{0};
     FT_STATUS setupAnswer = FT_OK;
     std::atomic<int> inside{0};
     std::atomic<int> mostInside{0};
     std::atomic<int> reads{0};
     std::atomic<bool> linkClosed{false};
+    std::atomic<bool> purgedWhileReceiving{false};
 
     void arrive(const std::string &bytes)
     {
@@ -75,6 +80,7 @@ public:
     FT_STATUS write(const uint8_t *buffer, uint32_t length, uint32_t &written) override
     {
         Inside inside(*chip_);
+        std::this_thread::sleep_for(chip_->writeTakes);
         std::lock_guard lock(chip_->mutex);
         if (chip_->unplugged)
             return FT_IO_ERROR;
@@ -82,35 +88,59 @@ public:
         written = length;
         return FT_OK;
     }
-    FT_STATUS read(uint8_t *buffer, uint32_t capacity, uint32_t &got) override
-    {
-        Inside inside(*chip_);
-        ++chip_->reads;
-        {
-            std::lock_guard lock(chip_->mutex);
-            if (chip_->unplugged)
-                return FT_IO_ERROR;
-            if (chip_->flood) {
-                got = std::min<uint32_t>(capacity, 64);
-                std::fill(buffer, buffer + got, uint8_t{0x55});
-                return FT_OK;
-            }
-            got = static_cast<uint32_t>(std::min<size_t>(capacity, chip_->incoming.size()));
-            std::copy_n(chip_->incoming.begin(), got, buffer);
-            chip_->incoming.erase(chip_->incoming.begin(), chip_->incoming.begin() + got);
-        }
-        if (got == 0) // a real chip answers an idle read after its latency period
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        return FT_OK;
-    }
     FT_STATUS purge(uint32_t mask) override
     {
         Inside inside(*chip_);
+        if (receiving_)
+            chip_->purgedWhileReceiving = true;
         std::lock_guard lock(chip_->mutex);
         if (mask & FT_PURGE_RX)
             chip_->incoming.clear();
         chip_->calls.push_back("purge " + std::to_string(mask));
         return chip_->unplugged ? FT_IO_ERROR : FT_OK;
+    }
+
+    // The reads in flight: one call of handleEvents completes one of them.
+    FT_STATUS startReceiving(ReceiveSink &sink) override
+    {
+        sink_ = &sink;
+        cancelling_ = false;
+        receiving_ = true;
+        return FT_OK;
+    }
+    void cancelReceiving() override { cancelling_ = true; }
+    bool receiving() const override { return receiving_; }
+    void interruptEvents() override {}
+    void handleEvents(std::chrono::milliseconds) override
+    {
+        ++chip_->reads;
+        if (cancelling_) {
+            receiving_ = false;
+            return;
+        }
+        std::string bytes;
+        LineErrorCounts errors;
+        {
+            std::lock_guard lock(chip_->mutex);
+            if (chip_->unplugged) {
+                receiving_ = false;
+                sink_->lost();
+                return;
+            }
+            if (chip_->flood) {
+                bytes.assign(62, '\x55');
+            } else {
+                const size_t got = std::min<size_t>(chip_->incoming.size(), 248);
+                bytes.assign(chip_->incoming.begin(), chip_->incoming.begin() + got);
+                chip_->incoming.erase(chip_->incoming.begin(), chip_->incoming.begin() + got);
+            }
+            std::swap(errors, chip_->lineErrors);
+        }
+        if (!bytes.empty() || errors.total() > 0)
+            sink_->received(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(),
+                            errors);
+        if (bytes.empty()) // a real chip ends a read after its latency period
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
 
 private:
@@ -136,6 +166,9 @@ private:
     }
 
     std::shared_ptr<FakeChip> chip_;
+    ReceiveSink *sink_ = nullptr;
+    std::atomic<bool> receiving_{false};
+    std::atomic<bool> cancelling_{false};
 };
 
 // Waits for the pump to get somewhere; a deadline only keeps a broken pump from hanging the run.
@@ -256,7 +289,8 @@ TEST_F(UsbDeviceTest, UnpluggedDeviceAnswersIoErrorToEveryCall)
 }
 
 // Commands from two threads while the pump reads flat out: every call gets through, the link
-// never serves two threads at once, and closing stops the pump before the link goes.
+// never serves two callers at once, no purge of the chip runs while a read is in flight, and
+// closing stops the pump before the link goes.
 TEST_F(UsbDeviceTest, CallsTakeTurnsWithABusyPumpAndCloseJoinsIt)
 {
     chip_->flood = true;
@@ -274,10 +308,68 @@ TEST_F(UsbDeviceTest, CallsTakeTurnsWithABusyPumpAndCloseJoinsIt)
     other.join();
     EXPECT_EQ(chip_->written.size(), 600u * 11);
     EXPECT_EQ(chip_->mostInside, 1);
+    EXPECT_FALSE(chip_->purgedWhileReceiving);
 
     device_.reset();
     EXPECT_TRUE(chip_->linkClosed);
     EXPECT_EQ(chip_->inside, 0);
+}
+
+// A caller that holds the link (a slow write, or a command waiting for its reply) does not keep
+// the chip from being read: its bytes reach the queue meanwhile.
+TEST_F(UsbDeviceTest, BytesArriveWhileACallerHoldsTheLink)
+{
+    chip_->writeTakes = std::chrono::milliseconds(500);
+    std::atomic<bool> writing{true};
+    std::thread caller([&] {
+        uint32_t written = 0;
+        EXPECT_EQ(device_->write("!001:", 5, written), FT_OK);
+        writing = false;
+    });
+    ASSERT_TRUE(eventually([&] { return chip_->inside == 1; }));
+    chip_->arrive("12.5\r");
+    EXPECT_TRUE(eventually([&] { return queued() == 5 || !writing; }));
+    EXPECT_TRUE(writing);
+    caller.join();
+    EXPECT_EQ(readUpTo(64), "12.5\r");
+}
+
+TEST_F(UsbDeviceTest, LineErrorsAreCountedByTheDeviceAndTheLayer)
+{
+    HxrUsbHealth before{};
+    hxrusb_health(&before);
+    {
+        std::lock_guard lock(chip_->mutex);
+        chip_->lineErrors = LineErrorCounts{2, 1, 0, 1};
+    }
+    chip_->arrive("x");
+    ASSERT_TRUE(eventually([&] { return queued() == 1; }));
+    EXPECT_EQ(device_->lineErrors(), (LineErrorCounts{2, 1, 0, 1}));
+    HxrUsbHealth after{};
+    hxrusb_health(&after);
+    EXPECT_EQ(after.overruns - before.overruns, 2u);
+    EXPECT_EQ(after.parityErrors - before.parityErrors, 1u);
+    EXPECT_EQ(after.framingErrors - before.framingErrors, 0u);
+    EXPECT_EQ(after.breaks - before.breaks, 1u);
+}
+
+// A reader that stops reading: what does not fit the queue is dropped and counted as lost.
+TEST(UsbDeviceQueue, BytesThatDoNotFitAreCountedAsDropped)
+{
+    auto chip = std::make_shared<FakeChip>();
+    HxrUsbHealth before{};
+    hxrusb_health(&before);
+    UsbDevice device(std::make_unique<FakeLink>(chip), 8);
+    chip->arrive("0123456789ab");
+    ASSERT_TRUE(eventually([&] {
+        HxrUsbHealth now{};
+        hxrusb_health(&now);
+        return now.droppedBytes - before.droppedBytes == 4;
+    }));
+    std::string out(16, '\0');
+    uint32_t got = 0;
+    ASSERT_EQ(device.read(out.data(), 16, got), FT_OK);
+    EXPECT_EQ(out.substr(0, got), "01234567");
 }
 
 } // namespace

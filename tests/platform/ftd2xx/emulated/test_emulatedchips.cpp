@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -21,10 +19,7 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QTimer>
-
-#include <unistd.h>
 
 #include <gmock/gmock.h>
 
@@ -32,11 +27,11 @@
 #include "platform/ftd2xx/backend.h"
 #include "platform/ftd2xx/ftd2xx.h"
 #include "platform/ftd2xx/sim/simmodule.h"
-#include "platform/ftd2xx/usbdevice.h"
 #include "platform/win/messagehook.h"
+#include "support/emulatedusbmain.h"
 #include "support/namedcase.h"
 #include "support/readmodelcases.h"
-#include "support/usbemulator.h"
+#include "tools/usbemulation/usbemulator.h"
 
 namespace {
 
@@ -44,8 +39,8 @@ namespace sim = platform::ftd2xx::sim;
 using namespace std::chrono_literals;
 using testing::ElementsAre;
 using testing::IsEmpty;
-using testsupport::EmulatedFt232r;
-using testsupport::UsbEmulator;
+using usbemulation::EmulatedFt232r;
+using usbemulation::UsbEmulator;
 
 std::mutex recordsMutex;
 std::vector<std::pair<int32_t, float>> records;
@@ -357,7 +352,8 @@ TEST_F(EmulatedStream, TheStreamReachesTheQueueAsItComes)
         std::this_thread::sleep_for(1ms);
     }
     ASSERT_GT(queued, 0u);
-    EXPECT_LT(queued, platform::ftd2xx::UsbDevice::ReadChunk);
+    // Far less than the 4 KB that libftdi's read would gather before handing anything over.
+    EXPECT_LT(queued, 4096u);
     std::vector<char> bytes(queued);
     uint32_t got = 0;
     ASSERT_EQ(device->read(bytes.data(), queued, got), FT_OK);
@@ -440,20 +436,7 @@ TEST_F(EmulatedChips, TheEmulatorToolRunsAProgramOnEmulatedChips)
 
 } // namespace
 
-// The emulated bus reaches this process only through umockdev's preload library, which must be
-// there from the start: the tests run again under it.
 int main(int argc, char **argv)
 {
-    const char *preload = std::getenv("LD_PRELOAD");
-    if (!preload || !std::strstr(preload, "libumockdev-preload")) {
-        setenv("LD_PRELOAD", UsbEmulator::preloadList().c_str(), 1);
-        execv("/proc/self/exe", argv);
-        std::perror("cannot run again under umockdev's preload library");
-        return 1;
-    }
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication app(argc, argv);
-    testing::InitGoogleMock(&argc, argv);
-    return RUN_ALL_TESTS();
+    return testsupport::runUnderUsbEmulation(argc, argv);
 }

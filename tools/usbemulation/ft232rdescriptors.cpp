@@ -1,8 +1,8 @@
-#include "tests/support/ft232rdescriptors.h"
+#include "tools/usbemulation/ft232rdescriptors.h"
 
 #include <algorithm>
 
-namespace testsupport::ft232r {
+namespace usbemulation::ft232r {
 
 namespace {
 
@@ -64,4 +64,4 @@ std::vector<uint8_t> stringDescriptor(uint8_t index, const std::string &text)
     return bytes;
 }
 
-} // namespace testsupport::ft232r
+} // namespace usbemulation::ft232r

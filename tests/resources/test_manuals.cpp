@@ -135,8 +135,11 @@ bool isProgramText(const QString &quote, const std::set<QString> &texts)
 QStringList unknownQuotes(const QString &manualText, const std::set<QString> &texts)
 {
     static const QRegularExpression quoted(QStringLiteral("\u201C([^\u201D]*)\u201D"));
+    // The typesetter may break a line after the slash of a path: that break is no space.
+    static const QRegularExpression brokenPath(QStringLiteral("/[ \\t]*\\n\\s*"));
+    const QString joined = QString(manualText).replace(brokenPath, QStringLiteral("/"));
     QStringList unknown;
-    for (auto match = quoted.globalMatch(manualText.simplified()); match.hasNext();) {
+    for (auto match = quoted.globalMatch(joined.simplified()); match.hasNext();) {
         const QString quote = match.next().captured(1).simplified();
         if (!isProgramText(quote, texts))
             unknown << quote;

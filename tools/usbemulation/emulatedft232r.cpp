@@ -615,6 +615,12 @@ uint64_t EmulatedFt232r::bytesToHost() const
     return bytesToHost_;
 }
 
+void EmulatedFt232r::setReceiveCapacity(size_t bytes)
+{
+    std::lock_guard lock(mutex_);
+    received_.setCapacity(bytes);
+}
+
 uint64_t EmulatedFt232r::bytesDropped() const
 {
     std::lock_guard lock(mutex_);

@@ -80,6 +80,10 @@ public:
     void stallReading(std::chrono::milliseconds lasting, std::chrono::milliseconds every = {});
     // The next bulk IN transfer fails so, once.
     void failNextIn(InFault fault);
+    // Gives the receive buffer room for `bytes` rather than the chip's 256: for tests of what
+    // lies above the chip, whose host under the sanitizers may reap more slowly than a stream at
+    // a 1 ms latency needs.
+    void setReceiveCapacity(size_t bytes);
     // How many clients have the node open now.
     int clients();
     static double baudRate(uint16_t value, uint16_t index)

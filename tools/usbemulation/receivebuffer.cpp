@@ -8,7 +8,7 @@ namespace usbemulation {
 
 size_t ReceiveBuffer::store(const uint8_t *bytes, size_t count)
 {
-    const size_t kept = std::min(count, Capacity - bytes_.size());
+    const size_t kept = std::min(count, capacity_ - std::min(capacity_, bytes_.size()));
     bytes_.insert(bytes_.end(), bytes, bytes + kept);
     return kept;
 }

@@ -18,6 +18,7 @@ class ReceiveBuffer
 {
 public:
     using Clock = std::chrono::steady_clock;
+    // What the chip holds; tests that are not about the chip's buffer may give it more room.
     static constexpr size_t Capacity = 256;
     static constexpr size_t PacketSize = 64;
     static constexpr size_t PacketData = PacketSize - 2;
@@ -31,6 +32,7 @@ public:
     size_t writePacket(uint8_t *out, size_t room, Clock::time_point now);
     void clear();
     void restartTimer(Clock::time_point now) { lastSent_ = now; }
+    void setCapacity(size_t capacity) { capacity_ = capacity; }
 
     size_t size() const { return bytes_.size(); }
     bool holdsFullPacket() const { return bytes_.size() >= PacketData; }
@@ -43,6 +45,7 @@ public:
 
 private:
     std::deque<uint8_t> bytes_;
+    size_t capacity_ = Capacity;
     bool overrunPending_ = false;
     uint64_t dropped_ = 0;
     Clock::time_point lastSent_{};

@@ -300,6 +300,11 @@ protected:
 TEST_F(EmulatedStream, EveryReadingArrivesInOrderAndIntact)
 {
     ASSERT_NO_FATAL_FAILURE(plugInStreamingModule());
+    // This is about the decoder and the delivery above the chip: a second of stream in the chip
+    // keeps the emulator's own pace under the sanitizers (a reap a millisecond at the driver's
+    // latency) out of it. The pump's tests hold the chip to its 256 bytes.
+    ASSERT_NE(emulator->chip(0), nullptr);
+    emulator->chip(0)->setReceiveCapacity(32 * 1024);
     const uint64_t sentBefore = sim::framesSent(0);
     ASSERT_EQ(EXECUTECOMMAND("RST"), HXR_OK);
     pumpFor(3s);

@@ -88,7 +88,13 @@ function(hxr_add_emulated_usb_tests source)
   if(NOT HXR_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "LIBS;DEPENDS" ${ARGN})
+  # ALONE: the tests measure whether a reader keeps pace with the emulated chip's 256 bytes, so
+  # they run with no other test beside them, whose load would slow the emulator, not the reader.
+  cmake_parse_arguments(ARG "ALONE" "" "LIBS;DEPENDS" ${ARGN})
+  set(alone_properties)
+  if(ARG_ALONE)
+    set(alone_properties RUN_SERIAL TRUE)
+  endif()
   file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR}/tests ${source})
   get_filename_component(folder ${relative} DIRECTORY)
   get_filename_component(stem ${source} NAME_WE)
@@ -98,7 +104,7 @@ function(hxr_add_emulated_usb_tests source)
                       DEPENDS ${ARG_DEPENDS})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               ENVIRONMENT_MODIFICATION "HXR_FTDI=set:usb" TIMEOUT 120)
+               ENVIRONMENT_MODIFICATION "HXR_FTDI=set:usb" TIMEOUT 120 ${alone_properties})
 endfunction()
 
 # The comma-decimal locale of the COMMA_LOCALE tests, made at test time when the system lacks it.

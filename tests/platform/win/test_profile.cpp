@@ -26,6 +26,16 @@ using testsupport::writeAll;
 class ProfileFile : public testing::Test
 {
 protected:
+    // Reading key k of [s] gives its default, "d", as for a file that holds nothing.
+    void expectTheDefault() const
+    {
+        QString result;
+        EXPECT_EQ(getPrivateProfileString(QStringLiteral("s"), QStringLiteral("k"),
+                                          QStringLiteral("d"), result, 255, path_),
+                  1);
+        EXPECT_EQ(result, QStringLiteral("d"));
+    }
+
     QTemporaryDir dir_;
     QString path_ = dir_.filePath(QStringLiteral("Config.ini"));
 };
@@ -101,11 +111,7 @@ TEST_F(ProfileFile, LongValueIsCutToTheBuffer)
 
 TEST_F(ProfileFile, MissingFileGivesTheDefault)
 {
-    QString result;
-    EXPECT_EQ(getPrivateProfileString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("d"),
-                                      result, 255, path_),
-              1);
-    EXPECT_EQ(result, QStringLiteral("d"));
+    expectTheDefault();
 }
 
 // A Config.ini that is a link to a file not made yet reads as a missing file, and the first write
@@ -115,11 +121,7 @@ TEST_F(ProfileFile, ALinkToAFileNotMadeYetIsMadeAtItsTarget)
     const QString target = dir_.filePath(QStringLiteral("kept/Config.ini"));
     ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("kept")));
     ASSERT_TRUE(QFile::link(target, path_));
-    QString result;
-    EXPECT_EQ(getPrivateProfileString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("d"),
-                                      result, 255, path_),
-              1);
-    EXPECT_EQ(result, QStringLiteral("d"));
+    expectTheDefault();
     QString cause;
     EXPECT_TRUE(writePrivateProfileString(QStringLiteral("s"), QStringLiteral("k"),
                                           QStringLiteral("1"), path_, &cause))
@@ -133,11 +135,7 @@ TEST_F(ProfileFile, ALinkToAFileNotMadeYetIsMadeAtItsTarget)
 TEST_F(ProfileFile, APipeIsNoSettingsFileAndNothingWaitsOnIt)
 {
     ASSERT_EQ(mkfifo(QFile::encodeName(path_).constData(), 0644), 0);
-    QString result;
-    EXPECT_EQ(getPrivateProfileString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("d"),
-                                      result, 255, path_),
-              1);
-    EXPECT_EQ(result, QStringLiteral("d"));
+    expectTheDefault();
     QString cause;
     EXPECT_FALSE(writePrivateProfileString(QStringLiteral("s"), QStringLiteral("k"),
                                            QStringLiteral("1"), path_, &cause));

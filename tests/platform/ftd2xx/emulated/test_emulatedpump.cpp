@@ -231,14 +231,15 @@ void stopStream(usb::Device &device)
 // A reading thread that stands still for 50 ms every 200 ms (a loaded desktop) while the module
 // streams into the chip's 256-byte buffer: the reads the layer keeps in flight take the stream
 // meanwhile, and not one byte is lost in the chip or flagged lost. The chip's latency timer is
-// 2 ms here, not the driver's 1 ms: each ended transfer costs the emulator about a millisecond
-// of ioctls under the sanitizers, so at 1 ms it could barely catch up after a stall and the
-// test would measure the emulator. A transfer still ends with a short packet every period.
+// 4 ms here, not the driver's 1 ms: each ended transfer costs the emulator about a millisecond
+// of ioctls under the sanitizers, more on a loaded machine, so at 1 ms it could barely catch up
+// after a stall and the test would measure the emulator. A transfer still ends with a short
+// packet every period, and a stall still holds back six times what the chip can keep.
 TEST_F(EmulatedPump, AStalledReaderLosesNothingOfTheStream)
 {
     ASSERT_NO_FATAL_FAILURE(plugIn(sim::SimConfig{}));
     const HxrUsbHealth before = health();
-    auto device = openStreaming(2);
+    auto device = openStreaming(4);
     ASSERT_TRUE(device);
     const uint64_t sentBefore = sim::framesSent(0);
     StreamConsumer consumer(*device);

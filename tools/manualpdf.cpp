@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -332,9 +333,11 @@ int main(int argc, char **argv)
             break;
     }
 
-    const QString tempPdf = args.at(3) + QStringLiteral(".part");
+    // Typeset in memory: the links are rewritten before anything reaches the program folder.
+    QBuffer typesetPdf;
+    typesetPdf.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(tempPdf);
+        QPdfWriter writer(&typesetPdf);
         writer.setResolution(Resolution);
         if (!writer.setPageLayout(layout.page))
             return fail(QStringLiteral("cannot lay out the pages"));
@@ -342,12 +345,9 @@ int main(int argc, char **argv)
         writer.setCreator(QStringLiteral("HXR Toolkit"));
         draw(document, writer, layout);
     }
-    QFile written(tempPdf);
-    if (!written.open(QIODevice::ReadOnly) || written.size() == 0)
-        return fail(QStringLiteral("cannot write %1").arg(tempPdf));
-    QByteArray pdf = written.readAll();
-    written.close();
-    written.remove();
+    QByteArray pdf = typesetPdf.data();
+    if (pdf.isEmpty())
+        return fail(QStringLiteral("cannot typeset %1").arg(args.at(3)));
     QString error;
     if (!linkHeadings(pdf, headings, layout, error))
         return fail(error);

@@ -86,7 +86,7 @@ bool HoldsZeroGain(const platform::win::ParsedProfile &file)
 {
     const QString zero = QStringLiteral("Zero");
     const auto holds = [&](const char *key) {
-        return app::common::ReadIniValue(file, zero, QString::fromLatin1(key), Missing) != Missing;
+        return ReadKey(file, zero, QString::fromLatin1(key)) != Missing;
     };
     return holds("ZERO") && (holds("ZGAI") || holds("ZOFS"));
 }

@@ -1,7 +1,8 @@
 #include "platform/win/wholefilereader.h"
 
+#include "platform/win/wholefilewriter.h"
+
 #include <cerrno>
-#include <cstring>
 
 #include <QFile>
 
@@ -23,8 +24,7 @@ FileRead failed(const QString &why, QString *cause)
 
 FileRead failed(int error, QString *cause)
 {
-    char buffer[256];
-    return failed(QString::fromLocal8Bit(strerror_r(error, buffer, sizeof buffer)), cause);
+    return failed(errnoText(error), cause);
 }
 
 // The file's bytes to its end; false with errno set when a read fails.

@@ -33,12 +33,6 @@ constexpr size_t LongestName = 255;
 // As many links in a row as the system follows.
 constexpr int MaxLinks = 40;
 
-QString errnoText(int error)
-{
-    char buffer[256];
-    return QString::fromLocal8Bit(strerror_r(error, buffer, sizeof buffer));
-}
-
 bool isLetterOrDigit(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -491,6 +485,12 @@ bool WholeFileWriter::commit()
 void WholeFileWriter::cancel()
 {
     discard();
+}
+
+QString errnoText(int error)
+{
+    char buffer[256];
+    return QString::fromLocal8Bit(strerror_r(error, buffer, sizeof buffer));
 }
 
 } // namespace platform::win

@@ -7,6 +7,9 @@
 
 namespace platform::win {
 
+// An error number (errno) in the system's words ("Permission denied").
+QString errnoText(int error);
+
 // Replaces a file's content in one step: readers, and a crash at any moment, find the old file or
 // the new one, never a part. The bytes go to a temporary file beside the target, locked while in
 // use; every write and the close are checked, the data is synced to disk and the temporary is

@@ -104,6 +104,15 @@ inline std::vector<std::string> writtenFrames()
     return writes;
 }
 
+// The keys of the writes, in order ("EGAI").
+inline std::vector<std::string> writtenKeys()
+{
+    std::vector<std::string> keys;
+    for (const std::string &write : writtenFrames())
+        keys.push_back(write.substr(0, write.find('=')));
+    return keys;
+}
+
 // Every frame the host sent since the log was cleared, reads too, without the frame head, in one
 // line: "ZERO=0.0000000 UNTE? MVV?". The calibration date's values are masked ("YEAR=*"): the
 // clock moves on.

@@ -29,15 +29,6 @@ const Shown CompletedWithErrors{QStringLiteral("Calibration"),
                                                "occurred.\r\nIt is recommended that calibration "
                                                "is retried.")};
 
-// The keys of the writes, in order ("EGAI").
-std::vector<std::string> writtenKeys()
-{
-    std::vector<std::string> keys;
-    for (const std::string &write : writtenFrames())
-        keys.push_back(write.substr(0, write.find('=')));
-    return keys;
-}
-
 bool wrote(const std::string &write)
 {
     const auto writes = writtenFrames();

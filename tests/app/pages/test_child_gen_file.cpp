@@ -189,14 +189,6 @@ QString moduleFile(const QString &calibration = QStringLiteral("EGAI=50\r\nEOFS=
            calibration;
 }
 
-std::vector<std::string> writtenKeys()
-{
-    std::vector<std::string> keys;
-    for (const std::string &write : writtenFrames())
-        keys.push_back(write.substr(0, write.find('=')));
-    return keys;
-}
-
 TEST_F(FilePageTest, RoundTripRestoresTheCalibrationInOrder)
 {
     CHILD_GEN_FILE *page = open();

@@ -43,15 +43,6 @@ protected:
         sim::setParameter(0, "UNTZ", Pounds);
     }
 
-    // The keys of the writes, in order ("EGAI").
-    static std::vector<std::string> writtenKeys()
-    {
-        std::vector<std::string> keys;
-        for (const std::string &write : writtenFrames())
-            keys.push_back(write.substr(0, write.find('=')));
-        return keys;
-    }
-
     static double reading() { return *sim::parameter(0, "OVAL"); }
 };
 

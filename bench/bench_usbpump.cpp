@@ -25,7 +25,6 @@
 #include "platform/ftd2xx/sim/simmodule.h"
 #include "platform/ftd2xx/usbdevice.h"
 #include "platform/ftd2xx/usbhealth.h"
-#include "tests/support/umockdevpreload.h"
 #include "tools/usbemulation/usbemulator.h"
 
 namespace {
@@ -171,7 +170,7 @@ double ratio(double mine, double theirs)
 
 int main(int argc, char **argv)
 {
-    if (!testsupport::underUmockdevPreload(argv))
+    if (!usbemulation::UsbEmulator::runUnderPreload(argv))
         return 1;
     QCoreApplication app(argc, argv);
     sim::configure(sim::SimConfig{});

@@ -65,13 +65,8 @@ int main(int argc, char **argv)
         return usage();
     // Under umockdev's preload library, which COMMAND inherits, the emulator itself sees the bus
     // it makes too: its plug and unplug events can reach their devices only then.
-    const char *preload = std::getenv("LD_PRELOAD");
-    if (!preload || !std::strstr(preload, "libumockdev-preload")) {
-        setenv("LD_PRELOAD", usbemulation::UsbEmulator::preloadList().c_str(), 1);
-        execv("/proc/self/exe", argv);
-        std::perror("hxr-usb-emulator: cannot run again under umockdev's preload library");
+    if (!usbemulation::UsbEmulator::runUnderPreload(argv))
         return 127;
-    }
     try {
         return run(argv + 2);
     } catch (const std::exception &error) {

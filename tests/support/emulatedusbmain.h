@@ -8,7 +8,7 @@
 
 #include <gmock/gmock.h>
 
-#include "support/umockdevpreload.h"
+#include "tools/usbemulation/usbemulator.h"
 
 namespace testsupport {
 
@@ -16,7 +16,7 @@ namespace testsupport {
 // preload library, through which alone they see the bus.
 inline int runUnderUsbEmulation(int argc, char **argv)
 {
-    if (!underUmockdevPreload(argv))
+    if (!usbemulation::UsbEmulator::runUnderPreload(argv))
         return 1;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QStandardPaths::setTestModeEnabled(true);

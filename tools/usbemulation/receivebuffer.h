@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <deque>
 
+#include "tools/usbemulation/ft232rdescriptors.h"
+
 namespace usbemulation {
 
 class ReceiveBuffer
@@ -20,7 +22,7 @@ public:
     using Clock = std::chrono::steady_clock;
     // What the chip holds; tests that are not about the chip's buffer may give it more room.
     static constexpr size_t Capacity = 256;
-    static constexpr size_t PacketSize = 64;
+    static constexpr size_t PacketSize = ft232r::PacketSize;
     static constexpr size_t PacketData = PacketSize - 2;
 
     // Keeps as many of `count` bytes as there is room for; returns how many.

@@ -186,6 +186,18 @@ std::string UsbEmulator::preloadList()
     return list;
 }
 
+bool UsbEmulator::runUnderPreload(char **argv)
+{
+    const char *preload = std::getenv("LD_PRELOAD");
+    if (preload && std::strstr(preload, "libumockdev-preload"))
+        return true;
+    setenv("LD_PRELOAD", preloadList().c_str(), 1);
+    execv("/proc/self/exe", argv);
+    std::fprintf(stderr, "%s: cannot run again under umockdev's preload library: %s\n",
+                 program_invocation_short_name, std::strerror(errno));
+    return false;
+}
+
 std::string UsbEmulator::rootDirectory() const
 {
     gchar *root = umockdev_testbed_get_root_dir(testbed_);

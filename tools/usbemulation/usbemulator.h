@@ -53,6 +53,10 @@ public:
     // AddressSanitizer runtime when this program has one (it must come first), before what
     // LD_PRELOAD held already.
     static std::string preloadList();
+    // The emulated bus reaches a process only through umockdev's preload library, which must be
+    // there from the process's start: runs this program again under it (preloadList()), unless
+    // it runs under it already (true). False, said on stderr, when it cannot be run again.
+    static bool runUnderPreload(char **argv);
 
     std::string rootDirectory() const;
     // Plugs the chips in or out to match their modules now, rather than within FollowPeriod.

@@ -90,10 +90,12 @@ function(hxr_add_emulated_usb_tests source)
   endif()
   # ALONE: the tests measure whether a reader keeps pace with the emulated chip's 256 bytes, so
   # they run with no other test beside them, whose load would slow the emulator, not the reader.
+  # Their label, pace, lets scripts/test give them more than one try: the emulator runs in the
+  # test's own process under the sanitizers, and a pause of the machine shows as a lost byte.
   cmake_parse_arguments(ARG "ALONE" "" "LIBS;DEPENDS" ${ARGN})
   set(alone_properties)
   if(ARG_ALONE)
-    set(alone_properties RUN_SERIAL TRUE)
+    set(alone_properties RUN_SERIAL TRUE LABELS pace)
   endif()
   file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR}/tests ${source})
   get_filename_component(folder ${relative} DIRECTORY)

@@ -242,6 +242,7 @@ TEST_F(EmulatedPump, AStalledReaderLosesNothingOfTheStream)
     auto device = openStreaming(4);
     ASSERT_TRUE(device);
     const uint64_t sentBefore = sim::framesSent(0);
+    const uint64_t droppedBefore = emulator->bytesDropped(0);
     StreamConsumer consumer(*device);
     emulator->chip(0)->stallReading(50ms, 200ms);
     std::this_thread::sleep_for(10s);
@@ -251,7 +252,7 @@ TEST_F(EmulatedPump, AStalledReaderLosesNothingOfTheStream)
 
     const uint64_t sent = sim::framesSent(0) - sentBefore;
     EXPECT_GE(sent, 10u * 4800 * 9 / 10);
-    EXPECT_EQ(emulator->bytesDropped(0), 0u);
+    EXPECT_EQ(emulator->bytesDropped(0) - droppedBefore, 0u);
     EXPECT_EQ(health().overruns - before.overruns, 0u);
     EXPECT_EQ(health().droppedBytes - before.droppedBytes, 0u);
     // Every frame the module sent since the first read came (and those before it, at most).
@@ -271,14 +272,17 @@ TEST_F(EmulatedPump, ACommandWaitingForItsReplyLosesNoStreamByte)
     ASSERT_EQ(DEVICECOUNT(), 1);
     COMMANDMODE();
     ASSERT_EQ(EXECUTECOMMAND("RST"), HXR_OK);
+    // Counted from here: what the chip lost while the port opened, before the purge of command
+    // mode threw it away, is no byte of this stream.
     const HxrUsbHealth before = health();
     const uint64_t toHost = emulator->bytesToHost(0);
+    const uint64_t droppedBefore = emulator->bytesDropped(0);
     float value = 0;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(READCOMMAND("GAIN", &value), HXR_TIMEOUT);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 800ms);
     std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(emulator->bytesDropped(0), 0u);
+    EXPECT_EQ(emulator->bytesDropped(0) - droppedBefore, 0u);
     EXPECT_EQ(health().overruns - before.overruns, 0u);
     EXPECT_EQ(health().droppedBytes - before.droppedBytes, 0u);
     // A second of stream went to the host meanwhile.

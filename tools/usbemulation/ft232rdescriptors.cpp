@@ -1,10 +1,19 @@
 #include "tools/usbemulation/ft232rdescriptors.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace usbemulation::ft232r {
 
 namespace {
+
+// Byte by byte: g++ 12 at -O3 takes a vector's insert of a brace list for a copy out of bounds
+// (a false alarm that warnings-as-errors would stop the build on).
+void appendBytes(std::vector<uint8_t> &bytes, std::initializer_list<uint8_t> more)
+{
+    for (const uint8_t byte : more)
+        bytes.push_back(byte);
+}
 
 void appendWord(std::vector<uint8_t> &bytes, uint16_t word)
 {
@@ -18,23 +27,23 @@ std::vector<uint8_t> deviceDescriptor()
 {
     std::vector<uint8_t> bytes{18, 0x01};
     appendWord(bytes, 0x0200); // USB 2.0
-    bytes.insert(bytes.end(), {0x00, 0x00, 0x00, 8}); // class in the interface; EP0 of 8 bytes
+    appendBytes(bytes, {0x00, 0x00, 0x00, 8}); // class in the interface; EP0 of 8 bytes
     appendWord(bytes, VendorId);
     appendWord(bytes, ProductId);
     appendWord(bytes, DeviceRelease);
-    bytes.insert(bytes.end(), {Manufacturer, Product, Serial, 1});
+    appendBytes(bytes, {Manufacturer, Product, Serial, 1});
     return bytes;
 }
 
 std::vector<uint8_t> configurationDescriptor()
 {
     const auto endpoint = [](std::vector<uint8_t> &bytes, uint8_t address) {
-        bytes.insert(bytes.end(), {7, 0x05, address, 0x02}); // bulk
+        appendBytes(bytes, {7, 0x05, address, 0x02}); // bulk
         appendWord(bytes, PacketSize);
         bytes.push_back(0);
     };
     std::vector<uint8_t> bytes{9, 0x02, 0, 0, 1, 1, 0, 0xa0, 45}; // bus powered, 90 mA
-    bytes.insert(bytes.end(), {9, 0x04, 0, 0, 2, 0xff, 0xff, 0xff, Product});
+    appendBytes(bytes, {9, 0x04, 0, 0, 2, 0xff, 0xff, 0xff, Product});
     endpoint(bytes, BulkIn);
     endpoint(bytes, BulkOut);
     bytes[2] = static_cast<uint8_t>(bytes.size());
